@@ -1,0 +1,39 @@
+#pragma once
+
+#include "schedulebook.h"
+
+#include <QString>
+
+// The book's file on disk: loads it, and replaces it whole and atomically.
+// When the file did not read cleanly, its original bytes are kept beside it
+// (path + ".bak") before it is first replaced, so a hand-edited file is never
+// lost without a trace.
+class BookFile
+{
+public:
+    enum class SaveStatus {
+        Saved,
+        Unstorable,  // some text cannot be written in code page 932; nothing written
+        WriteFailed, // the file (or its backup) could not be written; the old file stays
+    };
+
+    explicit BookFile(QString path);
+
+    const QString &path() const { return path_; }
+
+    // When the file exists, fills rows 1 to 100 of `book` from it and returns true;
+    // otherwise leaves `book` alone and returns false.
+    bool load(ScheduleBook &book);
+
+    // Writes rows 1 to 100 of `book`. The old file stays whole unless Saved.
+    SaveStatus save(const ScheduleBook &book);
+
+    // The system's reason for the last WriteFailed, for the message to the user.
+    const QString &lastError() const { return lastError_; }
+
+private:
+    QString path_;
+    QByteArray uncleanOriginal_;
+    bool keepOriginal_ = false;
+    QString lastError_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "schedulebook.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+// The data file "velmo.dat": 100 records of five double-quoted, comma-separated
+// fields, CR LF line ends, in code page 932 (Windows-31J) on every system.
+namespace DataFile {
+
+inline const QString FileName = QStringLiteral("velmo.dat");
+constexpr int RecordCount = ScheduleBook::DayRows;
+
+using Records = std::array<DayRecord, RecordCount>;
+
+struct ParseResult
+{
+    Records records;
+    // True when the bytes are exactly what encode() writes for these records:
+    // anything else (damage, hand edits, extra records) is worth keeping a copy of.
+    bool clean = false;
+};
+
+// Reads the first 100 records with the field reader that both programs share.
+// Missing records, and records whose key is not eight digits naming a real day,
+// read as free rows. Never fails.
+ParseResult parse(const QByteArray &bytes);
+
+// The file's bytes for these records. Fails (returns false, leaving `out` alone)
+// when some text cannot be written in code page 932.
+bool encode(const Records &records, QByteArray &out);
+
+// The first character of `text` that code page 932 cannot hold, or an empty string
+// when all of it can be stored. A whole surrogate pair counts as one character.
+QString firstUnstorableCharacter(const QString &text);
+
+Records recordsOf(const ScheduleBook &book);
+
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "bookfile.h"
+#include "schedulebook.h"
+
+#include <QString>
+
+class Clock;
+class SettingsStore;
+class QMdiArea;
+class QWidget;
+class frmDate;
+class frmMain;
+namespace Ui { class MessageBoxes; }
+
+// The editor's shared state: the book, its saved copy, and the variables through
+// which one window hands a date or a row to the next. The editor makes one and
+// hands it to every window it opens.
+class Module1
+{
+public:
+    Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
+            const QString &dataFilePath = DataFileName());
+
+    // The data file by its bare name, in the working folder.
+    static QString DataFileName();
+
+    // Services the windows share.
+    const Clock &clock() const { return clock_; }
+    Ui::MessageBoxes &boxes() { return boxes_; }
+    SettingsStore &settings() { return settings_; }
+
+    ::ScheduleBook ScheduleBook;
+    ::ScheduleBook SavedBook;
+
+    QString CurrentSlashDate;
+    QString DateKeyResult;
+    QString CurrentKey;
+    qint16 CurrentRow = 0;
+    bool PresetEntries = false;
+    // The year, month and day as the last date dialog took them.
+    QString YearText;
+    QString MonthText;
+    QString DayText;
+
+    // The main window and its date list pane, set by the main window as it loads.
+    frmMain *MainWindow = nullptr;
+    frmDate *DateList = nullptr;
+
+    void KeyToSlashDate(const QString &key);
+    void SlashDateToKey(const QString &slashDate);
+    void ClearDay(qint16 row);
+    void SortBook();
+
+    // Refills the date list from the book; places the pane in the main window.
+    void RefreshDateList();
+    void ArrangeDateList();
+
+    // Book operations of the main window. SaveBook reports a failed write to the
+    // user itself and returns false; the book is unchanged either way.
+    void LoadBook();
+    bool SaveBook();
+    void SnapshotBook();
+    bool BookChanged() const;
+    void DropPastDays();
+
+private:
+    const Clock &clock_;
+    Ui::MessageBoxes &boxes_;
+    SettingsStore &settings_;
+    BookFile file_;
+};

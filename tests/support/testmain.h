@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+
+#include "look.h"
+
+namespace TestSupport {
+
+// Points HOME and the XDG folders at a fresh temporary folder for the whole test
+// process, and chooses the offscreen platform unless one is chosen already.
+void isolateFromHome();
+// That temporary folder.
+QString homeFolder();
+
+// Runs `action` on the next modal widget that appears (a real message box or a
+// modal dialog), from the event loop that the modal widget runs. Fails the test
+// when none appears within `timeoutMs`.
+void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+
+// Writes `bytes` to `path`, replacing it; fails the test on error.
+void writeFile(const QString &path, const QByteArray &bytes);
+// The bytes of `path`; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+}
+
+#define VELMORA_TEST_MAIN(TestObject)                 \
+    int main(int argc, char **argv)                   \
+    {                                                 \
+        TestSupport::isolateFromHome();               \
+        QApplication app(argc, argv);                 \
+        Ui::setUpApplication(app);                    \
+        TestObject test;                              \
+        QTEST_SET_MAIN_SOURCE_PATH                    \
+        return QTest::qExec(&test, argc, argv);       \
+    }

@@ -1,0 +1,34 @@
+#include "look.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace Ui {
+
+void setUpApplication(QApplication &app)
+{
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    QLocale::setDefault(japanese);
+
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(&app);
+    if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+        QApplication::installTranslator(translator);
+
+    QFont::insertSubstitutions(JapaneseFontFamily,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+    QApplication::setFont(japaneseFont(9));
+}
+
+QFont japaneseFont(qreal pointSize, bool bold)
+{
+    QFont font(JapaneseFontFamily);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+}
