@@ -1,0 +1,313 @@
+#include "Form1.h"
+
+#include "clock.h"
+#include "dates.h"
+#include "look.h"
+#include "messageboxes.h"
+#include "platform.h"
+#include "settingsstore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The arrow pictures live in this static library; registering them here keeps the
+// linker from dropping them.
+static void registerArrowPictures()
+{
+    Q_INIT_RESOURCE(arrows);
+}
+
+namespace Lumetra {
+
+namespace {
+
+const QString Application = QStringLiteral("tavo");
+const QString Section = QStringLiteral("startupset");
+const QString StartupKey = QStringLiteral("startup");
+const QString Off = QStringLiteral("no");
+
+const QString ProgramName = QStringLiteral("Lumetra");
+const QString NoSchedule = QStringLiteral("スケジュールなし");
+const QString EndingProgram = QStringLiteral("\r\nプログラムを終了します。");
+
+// Entry labels hold this many full-width characters; longer entries are clipped on
+// screen and shown whole in the label's tooltip.
+constexpr int EntryWidthInCharacters = 20;
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    return label;
+}
+
+// A right-aligned number of the heading, wide enough for `widest` so that the
+// heading does not shift as the numbers change.
+QLabel *makeNumberLabel(QWidget *parent, const QString &name, const QFont &font, const QString &widest)
+{
+    QLabel *label = makeLabel(parent, name, QString(), font, Qt::AlignRight | Qt::AlignVCenter);
+    label->setFixedWidth(QFontMetrics(font).horizontalAdvance(widest));
+    return label;
+}
+
+QPushButton *makePictureButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setToolTip(caption);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+}
+
+bool Form1::startupGate(const SettingsStore &settings)
+{
+    return settings.ReadSetting(Application, Section, StartupKey) != Off;
+}
+
+Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
+             QString productFolder, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+    , clock_(clock)
+    , messageBoxes_(messageBoxes)
+    , settings_(settings)
+    , productFolder_(std::move(productFolder))
+{
+    registerArrowPictures();
+    setObjectName(QStringLiteral("Form1"));
+
+    const QFont headingFont = Ui::japaneseFont(14.25, true);
+    const QFont entryFont = Ui::japaneseFont(15.75);
+
+    lblYear = makeNumberLabel(this, QStringLiteral("lblYear"), headingFont, QStringLiteral("0000"));
+    lblMonth = makeNumberLabel(this, QStringLiteral("lblMonth"), headingFont, QStringLiteral("00"));
+    lblDay = makeNumberLabel(this, QStringLiteral("lblDay"), headingFont, QStringLiteral("00"));
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(0);
+    heading->addWidget(lblYear);
+    heading->addWidget(makeLabel(this, QStringLiteral("Label3"), QStringLiteral("年"), headingFont));
+    heading->addWidget(lblMonth);
+    heading->addWidget(makeLabel(this, QStringLiteral("Label5"), QStringLiteral("月"), headingFont));
+    heading->addWidget(lblDay);
+    heading->addWidget(makeLabel(this, QStringLiteral("Label7"), QStringLiteral("日"), headingFont));
+    heading->addWidget(makeLabel(this, QStringLiteral("Label1"), QStringLiteral("のスケジュール"), headingFont));
+    heading->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    // The window keeps the size its contents need; it cannot be resized.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(heading);
+
+    const QStringList frameTitles = {QStringLiteral("スケジュール１"), QStringLiteral("スケジュール２"),
+                                     QStringLiteral("スケジュール３"), QStringLiteral("スケジュール４")};
+    const QFontMetrics entryMetrics(entryFont);
+    const QSize entrySize(entryMetrics.horizontalAdvance(QString(EntryWidthInCharacters, u'あ')),
+                          entryMetrics.height());
+    for (int n = 1; n <= 4; ++n) {
+        auto *frame = new QGroupBox(frameTitles[n - 1], this);
+        frame->setObjectName(QStringLiteral("Frame%1").arg(n));
+        QLabel *entry = makeLabel(frame, QStringLiteral("lblSuke%1").arg(n), QString(), entryFont);
+        // A fixed size, so that no entry can change the window's size.
+        entry->setFixedSize(entrySize);
+        (new QVBoxLayout(frame))->addWidget(entry);
+        lblSuke_[n - 1] = entry;
+        layout->addWidget(frame);
+    }
+
+    cmdRR = makePictureButton(this, QStringLiteral("cmdRR"), QStringLiteral("前月"));
+    cmdR = makePictureButton(this, QStringLiteral("cmdR"), QStringLiteral("前日"));
+    Command1 = makeButton(this, QStringLiteral("Command1"), QStringLiteral("終了"));
+    Command2 = makeButton(this, QStringLiteral("Command2"), QStringLiteral("最小化"));
+    cmdF = makePictureButton(this, QStringLiteral("cmdF"), QStringLiteral("翌日"));
+    cmdFF = makePictureButton(this, QStringLiteral("cmdFF"), QStringLiteral("翌月"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {cmdRR, cmdR, Command1, Command2, cmdF, cmdFF})
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
+
+    Check1 = new QCheckBox(QStringLiteral("起動時に自動的に表示する"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setChecked(true);
+    auto *checkRow = new QHBoxLayout;
+    checkRow->addStretch();
+    checkRow->addWidget(Check1);
+    layout->addLayout(checkRow);
+
+    // Tab order follows the screen: the buttons left to right, then the check box.
+    QWidget::setTabOrder(cmdRR, cmdR);
+    QWidget::setTabOrder(cmdR, Command1);
+    QWidget::setTabOrder(Command1, Command2);
+    QWidget::setTabOrder(Command2, cmdF);
+    QWidget::setTabOrder(cmdF, cmdFF);
+    QWidget::setTabOrder(cmdFF, Check1);
+
+    connect(cmdF, &QPushButton::clicked, this, [this] { step(1, 0); });
+    connect(cmdFF, &QPushButton::clicked, this, [this] { step(0, 1); });
+    connect(cmdR, &QPushButton::clicked, this, [this] { step(-1, 0); });
+    connect(cmdRR, &QPushButton::clicked, this, [this] { step(0, -1); });
+    connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::showMinimized);
+}
+
+bool Form1::load()
+{
+    QGuiApplication::setApplicationDisplayName(ProgramName);
+
+    cmdFF->setIcon(QPixmap(QStringLiteral(":/bitmaps/102")));
+    cmdRR->setIcon(QPixmap(QStringLiteral(":/bitmaps/104")));
+    cmdF->setIcon(QPixmap(QStringLiteral(":/bitmaps/101")));
+    cmdR->setIcon(QPixmap(QStringLiteral(":/bitmaps/103")));
+
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    placeInTopRightCorner();
+
+    const QString path = Platform::fileInFolder(productFolder_, DataFile::FileName);
+    if (!QFileInfo(path).isFile()) {
+        tellCannotStart(QStringLiteral("スケジュールファイルが見つかりません。"));
+        return false;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    // A file that is there but cannot be read ends the reader just as a missing one
+    // does, with a message that says so.
+    if (file.error() != QFileDevice::NoError) {
+        tellCannotStart(QStringLiteral("スケジュールファイルを読み込めません。"));
+        return false;
+    }
+    file.close();
+    book_ = DataFile::parse(bytes).records;
+
+    const QDate today = clock_.today();
+    shownDate_ = today;
+    ShowSc(Dates::dateKey(today));
+    showHeading();
+    setBackwardEnabled(false);
+    cmdF->setFocus();
+
+    showing_ = true;
+    // The desktop session ending closes the window like its close box, and a quit
+    // that comes without a close still runs the closing.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { close(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Form1::runClosing);
+    return true;
+}
+
+void Form1::tellCannotStart(const QString &reason)
+{
+    // The window is never shown, so the box stands on its own.
+    messageBoxes_.tell(nullptr, QGuiApplication::applicationDisplayName(), reason + EndingProgram,
+                       Ui::Icon::Exclamation);
+}
+
+void Form1::placeInTopRightCorner()
+{
+    layout()->activate();
+    // With its native window made, the frame counts wherever the platform knows it
+    // before the window is shown.
+    create();
+    const QRect screen = this->screen()->availableGeometry();
+    move(screen.x() + screen.width() - frameGeometry().width(), screen.y());
+}
+
+void Form1::ShowSc(const QString &key)
+{
+    std::array<QString, 4> entries;
+    // Every record is looked at: should several carry the key, the last one counts.
+    for (const DayRecord &record : book_) {
+        if (!record.isFree() && record.key() == key) {
+            for (int j = 1; j <= 4; ++j)
+                entries[j - 1] = record.entry(j);
+        }
+    }
+    if (std::all_of(entries.begin(), entries.end(), [](const QString &e) { return e.isEmpty(); }))
+        entries.fill(NoSchedule);
+
+    for (int j = 0; j < 4; ++j) {
+        QLabel *label = lblSuke_[j];
+        label->setText(entries[j]);
+        const bool clipped = label->fontMetrics().horizontalAdvance(entries[j]) > label->contentsRect().width();
+        label->setToolTip(clipped ? entries[j] : QString());
+    }
+}
+
+void Form1::showHeading()
+{
+    lblYear->setText(QString::number(shownDate_.year()));
+    lblMonth->setText(QString::number(shownDate_.month()));
+    lblDay->setText(QString::number(shownDate_.day()));
+}
+
+void Form1::step(int days, int months)
+{
+    const bool backward = days < 0 || months < 0;
+    // addMonths gives the last day of a shorter target month (31 January + 1 month
+    // is the end of February).
+    shownDate_ = shownDate_.addDays(days).addMonths(months);
+    if (backward) {
+        // Today as it is now: the reader may have been open since yesterday.
+        const QDate today = clock_.today();
+        if (shownDate_ <= today) {
+            shownDate_ = today;
+            setBackwardEnabled(false);
+        }
+    }
+    showHeading();
+    ShowSc(Dates::dateKey(shownDate_));
+    if (!backward)
+        setBackwardEnabled(true);
+}
+
+void Form1::setBackwardEnabled(bool enabled)
+{
+    // Left to Qt, the focus would pass on to "終了", where the next key press meant
+    // for stepping back would end the reader.
+    if (!enabled && (focusWidget() == cmdR || focusWidget() == cmdRR))
+        cmdF->setFocus();
+    cmdR->setEnabled(enabled);
+    cmdRR->setEnabled(enabled);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    runClosing();
+    event->accept();
+}
+
+void Form1::runClosing()
+{
+    if (!showing_)
+        return;
+    showing_ = false;
+    if (!Check1->isChecked())
+        settings_.WriteSetting(Application, Section, StartupKey, Off);
+}
+
+}

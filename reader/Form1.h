@@ -1,0 +1,82 @@
+#pragma once
+
+#include "datafile.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <array>
+
+class Clock;
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QPushButton;
+class SettingsStore;
+
+namespace Ui {
+class MessageBoxes;
+}
+
+namespace Lumetra {
+
+// The reader's own copy of the data file, read once while the window loads.
+using ReaderBook = DataFile::Records;
+
+// The reader's one window: the entries of one day, stepped by day or by month,
+// never to a day before today.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // The start-up gate, asked before the window (or even the application) exists:
+    // false when "startup" holds exactly "no", and the reader ends at once.
+    static bool startupGate(const SettingsStore &settings);
+
+    // `productFolder` is where the data file is looked for.
+    Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
+          QString productFolder, QWidget *parent = nullptr);
+
+    // The load sequence. False when the data file cannot be had: the user has been
+    // told, and the window must not be shown.
+    bool load();
+
+    // Puts the entries of the day `key` (a DateKey) into the four entry labels.
+    void ShowSc(const QString &key);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void tellCannotStart(const QString &reason);
+    void placeInTopRightCorner();
+    void showHeading();
+    void step(int days, int months);
+    void setBackwardEnabled(bool enabled);
+    void runClosing();
+
+    const Clock &clock_;
+    Ui::MessageBoxes &messageBoxes_;
+    SettingsStore &settings_;
+    const QString productFolder_;
+
+    ReaderBook book_;
+    QDate shownDate_;
+    // Between a successful load and the closing: the one stretch in which closing
+    // may write the setting.
+    bool showing_ = false;
+
+    QLabel *lblYear;
+    QLabel *lblMonth;
+    QLabel *lblDay;
+    std::array<QLabel *, 4> lblSuke_;
+    QPushButton *cmdRR;
+    QPushButton *cmdR;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *cmdF;
+    QPushButton *cmdFF;
+    QCheckBox *Check1;
+};
+
+}

@@ -1,0 +1,734 @@
+#include "Form1.h"
+
+#include "fixedclock.h"
+#include "look.h"
+#include "messageboxes.h"
+#include "scriptedmessageboxes.h"
+#include "settingsstore.h"
+#include "testmain.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <memory>
+
+using Lumetra::Form1;
+
+namespace {
+
+const QString NoSchedule = QStringLiteral("スケジュールなし");
+const QString MissingText = QStringLiteral("スケジュールファイルが見つかりません。\r\nプログラムを終了します。");
+
+QString key(QDate date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+// One record of the data file, in the file's code page.
+QByteArray record(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &field : fields)
+        quoted += u'"' + field + u'"';
+    QStringEncoder encoder("windows-31j");
+    return encoder(quoted.join(u',') + QStringLiteral("\r\n"));
+}
+
+QByteArray freeRecords(int count)
+{
+    return record({{}, {}, {}, {}, {}}).repeated(count);
+}
+
+// A data file as the editor writes it: these days, then free rows up to 100.
+QByteArray bookFile(const QList<QStringList> &days)
+{
+    QByteArray bytes;
+    for (const QStringList &day : days)
+        bytes += record(day);
+    return bytes + freeRecords(100 - int(days.size()));
+}
+
+QStringList repeated(const QString &step, int times)
+{
+    QStringList steps;
+    for (int i = 0; i < times; ++i)
+        steps += step;
+    return steps;
+}
+
+// One reader with folders, settings, clock and message boxes of its own.
+struct Reader
+{
+    QTemporaryDir productFolder;
+    QTemporaryDir settingsFolder;
+    SettingsStore settings{settingsFolder.path()};
+    FixedClock clock;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<Form1> window;
+
+    explicit Reader(QDate today = QDate(2000, 5, 7)) : clock(today) {}
+
+    QString dataFile() const { return productFolder.filePath(QStringLiteral("velmo.dat")); }
+    void writeData(const QByteArray &bytes) { TestSupport::writeFile(dataFile(), bytes); }
+    QString startup() const
+    {
+        return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"));
+    }
+    void setStartup(const QString &value)
+    {
+        settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"), value);
+    }
+    QByteArray storedSettings() const { return TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))); }
+
+    bool load(Ui::MessageBoxes &messageBoxes)
+    {
+        window = std::make_unique<Form1>(clock, messageBoxes, settings, productFolder.path());
+        return window->load();
+    }
+    // Loads and shows the window, as the program does.
+    void open()
+    {
+        QVERIFY(load(boxes));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        T *widget = window->findChild<T *>(name);
+        if (!widget)
+            QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(name)), __FILE__, __LINE__);
+        return widget;
+    }
+    QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
+    QCheckBox *check1() const { return find<QCheckBox>(QStringLiteral("Check1")); }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (int n = 1; n <= 4; ++n)
+            texts += find<QLabel>(QStringLiteral("lblSuke%1").arg(n))->text();
+        return texts;
+    }
+    QString heading() const
+    {
+        QString text;
+        for (const char *name : {"lblYear", "Label3", "lblMonth", "Label5", "lblDay", "Label7", "Label1"})
+            text += find<QLabel>(QLatin1String(name))->text();
+        return text;
+    }
+    bool backwardEnabled() const
+    {
+        const bool r = button(QStringLiteral("cmdR"))->isEnabled();
+        if (button(QStringLiteral("cmdRR"))->isEnabled() != r)
+            QTest::qFail("cmdR and cmdRR disagree", __FILE__, __LINE__);
+        return r;
+    }
+    bool forwardEnabled() const
+    {
+        return button(QStringLiteral("cmdF"))->isEnabled() && button(QStringLiteral("cmdFF"))->isEnabled();
+    }
+    void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+};
+
+QString headingOf(QDate date)
+{
+    return QStringLiteral("%1年%2月%3日のスケジュール").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+// The texts a user can see in the window, captions of frames and buttons included.
+QStringList visibleTexts(const QWidget *window)
+{
+    QStringList texts;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto *label = qobject_cast<const QLabel *>(widget))
+            texts += label->text();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+            texts += button->text();
+        else if (auto *frame = qobject_cast<const QGroupBox *>(widget))
+            texts += frame->title();
+        texts += widget->toolTip();
+        texts += widget->accessibleName();
+    }
+    return texts;
+}
+
+}
+
+class Form1Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void gate_data();
+    void gate();
+    void missingFile_data();
+    void missingFile();
+    void missingFileRealMessageBox();
+    void unreadableFile();
+    void opensOnToday();
+    void todaysEntries_data();
+    void todaysEntries();
+    void windowLook();
+    void arrowPictures();
+    void navigation_data();
+    void navigation();
+    void keyboard();
+    void minimise();
+    void closing_data();
+    void closing();
+    void closingWritesOnce();
+};
+
+void Form1Test::gate_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("absent") << false << QString() << true;
+    QTest::newRow("empty") << true << QString() << true;
+    QTest::newRow("no") << true << QStringLiteral("no") << false;
+    QTest::newRow("No") << true << QStringLiteral("No") << true;
+    QTest::newRow("NO") << true << QStringLiteral("NO") << true;
+    QTest::newRow("yes") << true << QStringLiteral("yes") << true;
+}
+
+void Form1Test::gate()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, value);
+    QFETCH(bool, opens);
+
+    Reader reader;
+    reader.writeData(bookFile({}));
+    if (stored)
+        reader.setStartup(value);
+    const QByteArray before = reader.storedSettings();
+
+    QCOMPARE(Form1::startupGate(reader.settings), opens);
+    QCOMPARE(reader.storedSettings(), before);
+    if (opens) {
+        reader.open();
+        QVERIFY(reader.window->isVisible());
+    }
+}
+
+void Form1Test::missingFile_data()
+{
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::newRow("no file") << false;
+    QTest::newRow("a folder named velmo.dat") << true;
+}
+
+void Form1Test::missingFile()
+{
+    QFETCH(bool, folderInItsPlace);
+
+    Reader reader;
+    if (folderInItsPlace)
+        QVERIFY(QDir(reader.productFolder.path()).mkdir(QStringLiteral("velmo.dat")));
+    reader.setStartup(QString());
+    const QByteArray settingsBefore = reader.storedSettings();
+    const QStringList productBefore = QDir(reader.productFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    reader.boxes.answerWith([&](const Ui::Message &) {
+        // While the box is up the window is nowhere to be seen.
+        if (reader.window->isVisible())
+            QTest::qFail("window shown with the message", __FILE__, __LINE__);
+        return Ui::Answer::Ok;
+    });
+    QVERIFY(!reader.load(reader.boxes));
+
+    QCOMPARE(reader.boxes.shown().size(), 1);
+    const Ui::Message &message = reader.boxes.shown().first().message;
+    QCOMPARE(message.title, QStringLiteral("Lumetra"));
+    QCOMPARE(message.text, MissingText);
+    QCOMPARE(message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+    QVERIFY(!reader.window->isVisible());
+
+    // Destroying the window that never opened writes nothing either.
+    reader.window.reset();
+    QCOMPARE(reader.storedSettings(), settingsBefore);
+    QCOMPARE(QDir(reader.productFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), productBefore);
+}
+
+void Form1Test::missingFileRealMessageBox()
+{
+    Reader reader;
+    Ui::DesktopMessageBoxes desktop;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    TestSupport::whenModalAppears([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            buttons += button->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!reader.load(desktop));
+
+    QCOMPARE(title, QStringLiteral("Lumetra"));
+    QCOMPARE(text, QStringLiteral("スケジュールファイルが見つかりません。\nプログラムを終了します。"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(!reader.window->isVisible());
+}
+
+void Form1Test::unreadableFile()
+{
+    // A file that is there but fails when read: this process's own memory, whose
+    // first page is never mapped (a read-only file would not stop root).
+    const QString failing = QStringLiteral("/proc/self/mem");
+    {
+        QFile probe(failing);
+        if (!probe.open(QIODevice::ReadOnly) || (probe.readAll(), probe.error() == QFileDevice::NoError))
+            QSKIP("no file here fails when read");
+    }
+    Reader reader;
+    QVERIFY(QFile::link(failing, reader.dataFile()));
+    reader.setStartup(QString());
+    const QByteArray settingsBefore = reader.storedSettings();
+
+    reader.boxes.answer(Ui::Answer::Ok);
+    QVERIFY(!reader.load(reader.boxes));
+    QCOMPARE(reader.boxes.texts(),
+             QStringList{QStringLiteral("スケジュールファイルを読み込めません。\r\nプログラムを終了します。")});
+    const Ui::Message &message = reader.boxes.shown().first().message;
+    QCOMPARE(message.title, QStringLiteral("Lumetra"));
+    QCOMPARE(message.icon, Ui::Icon::Exclamation);
+    QVERIFY(!reader.window->isVisible());
+    reader.window.reset();
+    QCOMPARE(reader.storedSettings(), settingsBefore);
+}
+
+void Form1Test::opensOnToday()
+{
+    // The heading drops leading zeros; the key looked up keeps them.
+    Reader reader(QDate(2000, 5, 7));
+    reader.writeData(bookFile({{QStringLiteral("20000506"), QStringLiteral("前の日"), {}, {}, {}},
+                               {QStringLiteral("20000507"), QStringLiteral("朝会 9:30"), QStringLiteral("資料作成"),
+                                QStringLiteral("歯医者 18:00"), QStringLiteral("誕生日①")}}));
+    reader.open();
+
+    QCOMPARE(reader.window->windowTitle(), QStringLiteral("Lumetra"));
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblYear"))->text(), QStringLiteral("2000"));
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblMonth"))->text(), QStringLiteral("5"));
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblDay"))->text(), QStringLiteral("7"));
+    QCOMPARE(reader.heading(), QStringLiteral("2000年5月7日のスケジュール"));
+    QCOMPARE(reader.entries(), (QStringList{QStringLiteral("朝会 9:30"), QStringLiteral("資料作成"),
+                                            QStringLiteral("歯医者 18:00"), QStringLiteral("誕生日①")}));
+    QVERIFY(!reader.backwardEnabled());
+    QVERIFY(reader.forwardEnabled());
+    QVERIFY(reader.check1()->isChecked());
+    // The reader reads the file and lets go of it: the editor may replace it now.
+    QVERIFY(QFile::remove(reader.dataFile()));
+}
+
+void Form1Test::todaysEntries_data()
+{
+    const QString today = QStringLiteral("20000507");
+    const QStringList four = {today, QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")};
+    const QStringList shownFour = four.mid(1);
+    const QStringList nothing = {NoSchedule, NoSchedule, NoSchedule, NoSchedule};
+
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("four entries") << bookFile({four}) << shownFour;
+    QTest::newRow("entries 1 and 3 only")
+        << bookFile({{today, QStringLiteral("会議"), {}, QStringLiteral("通院"), {}}})
+        << QStringList{QStringLiteral("会議"), {}, QStringLiteral("通院"), {}};
+    QTest::newRow("only entry 4") << bookFile({{today, {}, {}, {}, QStringLiteral("夜")}})
+                                  << QStringList{{}, {}, {}, QStringLiteral("夜")};
+    QTest::newRow("no record for today")
+        << bookFile({{QStringLiteral("20000506"), QStringLiteral("昨日"), {}, {}, {}},
+                     {QStringLiteral("20000508"), QStringLiteral("明日"), {}, {}, {}}})
+        << nothing;
+    QTest::newRow("four empty entries") << bookFile({{today, {}, {}, {}, {}}}) << nothing;
+    QTest::newRow("empty book") << bookFile({}) << nothing;
+    QTest::newRow("commas and blanks inside an entry")
+        << bookFile({{today, QStringLiteral(" 朝, 昼, 晩 "), {}, {}, {}}})
+        << QStringList{QStringLiteral(" 朝, 昼, 晩 "), {}, {}, {}};
+    QTest::newRow("today in record 100") << freeRecords(99) + record(four) << shownFour;
+    QTest::newRow("today in record 101 is not read") << freeRecords(100) + record(four) << nothing;
+    QTest::newRow("fewer than 100 records") << freeRecords(2) + record(four) << shownFour;
+    QTest::newRow("file ends inside a record") << record(four) + QByteArray("\"20000508\",\"途中") << shownFour;
+    QTest::newRow("empty file") << QByteArray() << nothing;
+}
+
+void Form1Test::todaysEntries()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+
+    Reader reader(QDate(2000, 5, 7));
+    reader.writeData(file);
+    reader.open();
+    QCOMPARE(reader.entries(), expected);
+    QCOMPARE(reader.heading(), QStringLiteral("2000年5月7日のスケジュール"));
+}
+
+void Form1Test::windowLook()
+{
+    Reader reader(QDate(2000, 5, 7));
+    const QString longEntry = QString(40, u'長');
+    reader.writeData(bookFile({{QStringLiteral("20000507"), QStringLiteral("短い"), {}, {}, {}},
+                               {QStringLiteral("20000508"), longEntry, {}, {}, {}}}));
+    reader.open();
+    Form1 *window = reader.window.get();
+
+    // A fixed size that fits, no maximise button, in the top right corner.
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->size(), window->minimumSize());
+    const QRect screen = window->screen()->availableGeometry();
+    QCOMPARE(window->frameGeometry().top(), screen.top());
+    QCOMPARE(window->frameGeometry().right(), screen.right());
+
+    // Texts, with full-width digits in the frames.
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("年"));
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("月"));
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("日"));
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("のスケジュール"));
+    const QStringList frameTitles = {QStringLiteral("スケジュール\uFF11"), QStringLiteral("スケジュール\uFF12"),
+                                     QStringLiteral("スケジュール\uFF13"), QStringLiteral("スケジュール\uFF14")};
+    for (int n = 1; n <= 4; ++n)
+        QCOMPARE(reader.find<QGroupBox>(QStringLiteral("Frame%1").arg(n))->title(), frameTitles[n - 1]);
+    QCOMPARE(reader.button(QStringLiteral("Command1"))->text(), QStringLiteral("終了"));
+    QCOMPARE(reader.button(QStringLiteral("Command2"))->text(), QStringLiteral("最小化"));
+    QCOMPARE(reader.check1()->text(), QStringLiteral("起動時に自動的に表示する"));
+
+    // Picture buttons speak and show a short Japanese name.
+    const QList<std::pair<QString, QString>> pictureButtons = {
+        {QStringLiteral("cmdRR"), QStringLiteral("前月")}, {QStringLiteral("cmdR"), QStringLiteral("前日")},
+        {QStringLiteral("cmdF"), QStringLiteral("翌日")}, {QStringLiteral("cmdFF"), QStringLiteral("翌月")}};
+    for (const auto &[name, caption] : pictureButtons) {
+        QCOMPARE(reader.button(name)->accessibleName(), caption);
+        QCOMPARE(reader.button(name)->toolTip(), caption);
+    }
+
+    // Fonts: the heading bold at 14.25 points, the entries regular at 15.75.
+    for (const char *name : {"lblYear", "Label3", "lblMonth", "Label5", "lblDay", "Label7", "Label1"}) {
+        const QFont font = reader.find<QLabel>(QLatin1String(name))->font();
+        QCOMPARE(font.family(), Ui::JapaneseFontFamily);
+        QCOMPARE(font.pointSizeF(), 14.25);
+        QVERIFY(font.bold());
+    }
+    for (int n = 1; n <= 4; ++n) {
+        const QFont font = reader.find<QLabel>(QStringLiteral("lblSuke%1").arg(n))->font();
+        QCOMPARE(font.family(), Ui::JapaneseFontFamily);
+        QCOMPARE(font.pointSizeF(), 15.75);
+        QVERIFY(!font.bold());
+    }
+
+    // The layout: the heading in one line in its order, the frames stacked below it,
+    // the buttons in one row below them, the check box below that at the right.
+    const auto geometry = [&](const QString &name) {
+        QWidget *widget = reader.find(name);
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    const QStringList headingNames = {QStringLiteral("lblYear"), QStringLiteral("Label3"), QStringLiteral("lblMonth"),
+                                      QStringLiteral("Label5"), QStringLiteral("lblDay"), QStringLiteral("Label7"),
+                                      QStringLiteral("Label1")};
+    for (int i = 1; i < headingNames.size(); ++i) {
+        QVERIFY2(geometry(headingNames[i]).left() >= geometry(headingNames[i - 1]).right(), qPrintable(headingNames[i]));
+        QCOMPARE(geometry(headingNames[i]).center().y(), geometry(headingNames[0]).center().y());
+    }
+    int above = geometry(QStringLiteral("Label1")).bottom();
+    for (int n = 1; n <= 4; ++n) {
+        const QRect frame = geometry(QStringLiteral("Frame%1").arg(n));
+        QVERIFY(frame.top() > above);
+        QVERIFY(frame.contains(geometry(QStringLiteral("lblSuke%1").arg(n))));
+        above = frame.bottom();
+    }
+    const QStringList row = {QStringLiteral("cmdRR"), QStringLiteral("cmdR"), QStringLiteral("Command1"),
+                             QStringLiteral("Command2"), QStringLiteral("cmdF"), QStringLiteral("cmdFF")};
+    for (int i = 0; i < row.size(); ++i) {
+        const QRect button = geometry(row[i]);
+        QVERIFY(button.top() > above);
+        if (i > 0)
+            QVERIFY(button.left() > geometry(row[i - 1]).right());
+        // No caption is cut off.
+        QVERIFY(button.width() >= reader.button(row[i])->sizeHint().width());
+    }
+    const QRect check = geometry(QStringLiteral("Check1"));
+    QVERIFY(check.top() > geometry(QStringLiteral("cmdFF")).bottom());
+    QVERIFY(check.left() > window->width() / 2 - check.width());
+    QVERIFY(window->rect().contains(check));
+    QVERIFY(check.width() >= reader.check1()->sizeHint().width());
+
+    // Nothing in English anywhere on screen.
+    const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+    for (const QString &text : visibleTexts(window))
+        QVERIFY2(!text.contains(latinLetter), qPrintable(text));
+
+    // A long entry neither moves anything nor goes unseen: the label keeps its
+    // size and the whole text is in its tooltip.
+    const QSize size = window->size();
+    QLabel *first = reader.find<QLabel>(QStringLiteral("lblSuke1"));
+    QVERIFY(first->toolTip().isEmpty());
+    reader.click(QStringLiteral("cmdF"));
+    QCOMPARE(first->text(), longEntry);
+    QCOMPARE(first->toolTip(), longEntry);
+    QCOMPARE(window->size(), size);
+    QCOMPARE(geometry(QStringLiteral("Check1")), check);
+}
+
+void Form1Test::arrowPictures()
+{
+    Reader reader;
+    reader.writeData(bookFile({}));
+    reader.open();
+
+    const QColor green(0, 255, 0), grey(192, 192, 192);
+    QHash<QString, QImage> pictures;
+    const QList<std::pair<QString, QString>> buttons = {
+        {QStringLiteral("cmdF"), QStringLiteral("101")}, {QStringLiteral("cmdFF"), QStringLiteral("102")},
+        {QStringLiteral("cmdR"), QStringLiteral("103")}, {QStringLiteral("cmdRR"), QStringLiteral("104")}};
+    for (const auto &[name, resource] : buttons) {
+        const QImage stored = QImage(QStringLiteral(":/bitmaps/") + resource).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(stored.size(), QSize(16, 16));
+        QPushButton *button = reader.button(name);
+        QCOMPARE(button->iconSize(), QSize(16, 16));
+        QCOMPARE(button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32), stored);
+        int greenPixels = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QColor pixel = stored.pixelColor(x, y);
+                QVERIFY2(pixel == green || pixel == grey, qPrintable(resource));
+                greenPixels += pixel == green;
+            }
+        }
+        QVERIFY(greenPixels > 0 && greenPixels < 256);
+        pictures[resource] = stored;
+    }
+    // The left arrows are the right ones mirrored; single and double differ.
+    QCOMPARE(pictures[QStringLiteral("103")], pictures[QStringLiteral("101")].mirrored(true, false));
+    QCOMPARE(pictures[QStringLiteral("104")], pictures[QStringLiteral("102")].mirrored(true, false));
+    QVERIFY(pictures[QStringLiteral("101")] != pictures[QStringLiteral("102")]);
+}
+
+void Form1Test::navigation_data()
+{
+    QTest::addColumn<QDate>("today");
+    // "F", "FF", "R", "RR" click a button; "today yyyy-MM-dd" moves the clock on.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<bool>("backward");
+
+    const QDate may10(2000, 5, 10);
+    QTest::newRow("backward buttons start disabled")
+        << may10 << QStringList{QStringLiteral("R"), QStringLiteral("RR")} << may10 << false;
+    QTest::newRow("a day on") << may10 << QStringList{QStringLiteral("F")} << QDate(2000, 5, 11) << true;
+    QTest::newRow("a day on and back is today")
+        << may10 << QStringList{QStringLiteral("F"), QStringLiteral("R")} << may10 << false;
+    QTest::newRow("a day back short of today")
+        << may10 << QStringList{QStringLiteral("F"), QStringLiteral("F"), QStringLiteral("R")} << QDate(2000, 5, 11)
+        << true;
+    QTest::newRow("a month on") << may10 << QStringList{QStringLiteral("FF")} << QDate(2000, 6, 10) << true;
+    QTest::newRow("a month on and back is today")
+        << may10 << QStringList{QStringLiteral("FF"), QStringLiteral("RR")} << may10 << false;
+    QTest::newRow("a month back clamps at today")
+        << may10 << repeated(QStringLiteral("F"), 10) + QStringList{QStringLiteral("RR")} << may10 << false;
+    QTest::newRow("31 January plus a month")
+        << QDate(2000, 1, 31) << QStringList{QStringLiteral("FF")} << QDate(2000, 2, 29) << true;
+    QTest::newRow("31 January plus two months")
+        << QDate(2000, 1, 31) << QStringList{QStringLiteral("FF"), QStringLiteral("FF")} << QDate(2000, 3, 29) << true;
+    QTest::newRow("31 January plus a month, no leap year")
+        << QDate(2001, 1, 31) << QStringList{QStringLiteral("FF")} << QDate(2001, 2, 28) << true;
+    QTest::newRow("31 March minus a month")
+        << QDate(2001, 2, 1) << repeated(QStringLiteral("F"), 58) + QStringList{QStringLiteral("RR")}
+        << QDate(2001, 2, 28) << true;
+    QTest::newRow("a day over the year end")
+        << QDate(2000, 12, 31) << QStringList{QStringLiteral("F")} << QDate(2001, 1, 1) << true;
+    QTest::newRow("a day back over the year end")
+        << QDate(2000, 12, 30) << repeated(QStringLiteral("F"), 3) + QStringList{QStringLiteral("R")}
+        << QDate(2001, 1, 1) << true;
+    QTest::newRow("a month over the year end")
+        << QDate(2000, 12, 15) << QStringList{QStringLiteral("FF")} << QDate(2001, 1, 15) << true;
+    QTest::newRow("the clamp takes today at the click")
+        << may10 << QStringList{QStringLiteral("FF"), QStringLiteral("today 2000-05-20"), QStringLiteral("RR")}
+        << QDate(2000, 5, 20) << false;
+    QTest::newRow("a day back landing on a later today")
+        << may10
+        << QStringList{QStringLiteral("F"), QStringLiteral("F"), QStringLiteral("today 2000-05-11"),
+                       QStringLiteral("R")}
+        << QDate(2000, 5, 11) << false;
+}
+
+void Form1Test::navigation()
+{
+    QFETCH(QDate, today);
+    QFETCH(QStringList, steps);
+    QFETCH(QDate, shown);
+    QFETCH(bool, backward);
+
+    Reader reader(today);
+    // The day that should end up shown has an entry, so the lookup is seen too.
+    reader.writeData(bookFile({{key(shown), QStringLiteral("この日"), {}, {}, {}}}));
+    reader.open();
+
+    const QHash<QString, QString> buttons = {{QStringLiteral("F"), QStringLiteral("cmdF")},
+                                             {QStringLiteral("FF"), QStringLiteral("cmdFF")},
+                                             {QStringLiteral("R"), QStringLiteral("cmdR")},
+                                             {QStringLiteral("RR"), QStringLiteral("cmdRR")}};
+    for (const QString &step : steps) {
+        if (step.startsWith(QStringLiteral("today ")))
+            reader.clock.setToday(QDate::fromString(step.mid(6), Qt::ISODate));
+        else
+            reader.click(buttons.value(step));
+        QVERIFY(reader.forwardEnabled());
+    }
+
+    QCOMPARE(reader.heading(), headingOf(shown));
+    QCOMPARE(reader.entries(), (QStringList{QStringLiteral("この日"), {}, {}, {}}));
+    QCOMPARE(reader.backwardEnabled(), backward);
+}
+
+void Form1Test::keyboard()
+{
+    Reader reader(QDate(2000, 5, 7));
+    reader.writeData(bookFile({{QStringLiteral("20000508"), QStringLiteral("翌日の予定"), {}, {}, {}}}));
+    reader.open();
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+
+    // The window opens on "翌日"; Tab runs through the enabled controls in screen order.
+    QCOMPARE(focused(), QStringLiteral("cmdF"));
+    const QStringList ring = {QStringLiteral("cmdFF"), QStringLiteral("Check1"), QStringLiteral("Command1"),
+                              QStringLiteral("Command2"), QStringLiteral("cmdF")};
+    for (const QString &next : ring) {
+        Reader::press(Qt::Key_Tab);
+        QCOMPARE(focused(), next);
+    }
+
+    Reader::press(Qt::Key_Space);
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 8)));
+    QCOMPARE(reader.entries().first(), QStringLiteral("翌日の予定"));
+    QVERIFY(reader.backwardEnabled());
+
+    // Back to today with "前日": the focus goes to "翌日", not on to "終了".
+    Reader::press(Qt::Key_Backtab);
+    Reader::press(Qt::Key_Backtab);
+    Reader::press(Qt::Key_Backtab);
+    QCOMPARE(focused(), QStringLiteral("cmdR"));
+    Reader::press(Qt::Key_Space);
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 7)));
+    QVERIFY(!reader.backwardEnabled());
+    QCOMPARE(focused(), QStringLiteral("cmdF"));
+    QVERIFY(reader.window->isVisible());
+
+    // The check box and "終了" by keyboard.
+    Reader::press(Qt::Key_Tab);
+    Reader::press(Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Check1"));
+    Reader::press(Qt::Key_Space);
+    QVERIFY(!reader.check1()->isChecked());
+    Reader::press(Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Command1"));
+    Reader::press(Qt::Key_Space);
+    QVERIFY(!reader.window->isVisible());
+    QCOMPARE(reader.startup(), QStringLiteral("no"));
+}
+
+void Form1Test::minimise()
+{
+    Reader reader;
+    reader.writeData(bookFile({}));
+    reader.setStartup(QString());
+    reader.open();
+    const QByteArray settingsBefore = reader.storedSettings();
+    reader.check1()->setChecked(false);
+
+    reader.click(QStringLiteral("Command2"));
+    QVERIFY(reader.window->isMinimized());
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 7)));
+    QCOMPARE(reader.storedSettings(), settingsBefore);
+}
+
+void Form1Test::closing_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("ticked");
+    for (const char *cause : {"終了", "close box", "session end"}) {
+        QTest::addRow("%s, box ticked", cause) << QString::fromUtf8(cause) << true;
+        QTest::addRow("%s, box cleared", cause) << QString::fromUtf8(cause) << false;
+    }
+}
+
+void Form1Test::closing()
+{
+    QFETCH(QString, cause);
+    QFETCH(bool, ticked);
+
+    Reader reader;
+    reader.writeData(bookFile({}));
+    // The editor's menu entry left the setting empty.
+    reader.setStartup(QString());
+    const QByteArray settingsBefore = reader.storedSettings();
+    reader.open();
+    if (!ticked)
+        QTest::mouseClick(reader.check1(), Qt::LeftButton);
+    QCOMPARE(reader.check1()->isChecked(), ticked);
+    QCOMPARE(reader.storedSettings(), settingsBefore);
+
+    if (cause == QStringLiteral("終了")) {
+        reader.click(QStringLiteral("Command1"));
+        QVERIFY(!reader.window->isVisible());
+    } else if (cause == QStringLiteral("close box")) {
+        reader.window->windowHandle()->close();
+        QVERIFY(!reader.window->isVisible());
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+    }
+
+    if (ticked) {
+        QCOMPARE(reader.storedSettings(), settingsBefore);
+    } else {
+        QCOMPARE(reader.startup(), QStringLiteral("no"));
+    }
+}
+
+void Form1Test::closingWritesOnce()
+{
+    Reader reader;
+    reader.writeData(bookFile({}));
+    reader.open();
+    reader.check1()->setChecked(false);
+    reader.click(QStringLiteral("Command1"));
+    QCOMPARE(reader.startup(), QStringLiteral("no"));
+
+    // The editor switches the reader on again; the quit that follows the closed
+    // window must not undo that.
+    reader.setStartup(QString());
+    QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+    reader.window->close();
+    QCOMPARE(reader.startup(), QString());
+}
+
+VELMORA_TEST_MAIN(Form1Test)
+#include "tst_Form1.moc"

@@ -1,0 +1,97 @@
+#include "settingsstore.h"
+#include "testmain.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every file below `folder` with its bytes.
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, TestSupport::readFile(path));
+    }
+    return files;
+}
+
+}
+
+// The program itself, started as at logon but with no window system at all.
+class LumetraTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void switchedOffEndsAtOnce();
+    void withoutTheGateItNeedsADisplay();
+
+private:
+    struct Run
+    {
+        QProcess::ExitStatus status;
+        int code;
+        QByteArray output;
+        qint64 milliseconds;
+    };
+    static Run runWithoutDisplay(const QString &home);
+};
+
+LumetraTest::Run LumetraTest::runWithoutDisplay(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(LUMETRA_PROGRAM), {});
+    if (!program.waitForFinished(30000)) {
+        program.kill();
+        program.waitForFinished();
+        QTest::qFail("the reader did not end", __FILE__, __LINE__);
+    }
+    return {program.exitStatus(), program.exitCode(), program.readAllStandardOutput() + program.readAllStandardError(),
+            clock.elapsed()};
+}
+
+void LumetraTest::switchedOffEndsAtOnce()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral(".config"));
+    SettingsStore settings(config);
+    settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"),
+                          QStringLiteral("no"));
+    QCOMPARE(settings.fileFor(QStringLiteral("tavo")), config + QStringLiteral("/tavo.ini"));
+    const QMap<QString, QByteArray> before = contents(home.path());
+
+    const Run run = runWithoutDisplay(home.path());
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.output, QByteArray());
+    QVERIFY2(run.milliseconds < 5000, qPrintable(QString::number(run.milliseconds)));
+    QCOMPARE(contents(home.path()), before);
+}
+
+void LumetraTest::withoutTheGateItNeedsADisplay()
+{
+    // The counterpart: with the reader switched on, the same environment gives it no
+    // window system to show itself on, so the quiet end above is the gate's doing.
+    QTemporaryDir home;
+    const Run run = runWithoutDisplay(home.path());
+    QVERIFY(run.status != QProcess::NormalExit || run.code != 0);
+}
+
+VELMORA_TEST_MAIN(LumetraTest)
+#include "tst_Lumetra.moc"
