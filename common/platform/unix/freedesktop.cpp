@@ -1,0 +1,293 @@
+#include "freedesktop.h"
+
+#include "platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QXmlStreamWriter>
+
+namespace Freedesktop {
+
+namespace {
+
+const QString Prefix = QStringLiteral("tavo-");
+
+QString configHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString dataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// The user's desktop folder as the desktop itself finds it; "" when it does not
+// exist, for then nothing shows launchers.
+QString desktopFolder()
+{
+    QString folder;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir"));
+    if (!tool.isEmpty()) {
+        QProcess process;
+        process.start(tool, {QStringLiteral("DESKTOP")});
+        if (process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0) {
+            folder = QString::fromLocal8Bit(process.readAllStandardOutput());
+            if (folder.endsWith(u'\n'))
+                folder.chop(1);
+        }
+    }
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Desktop");
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString autostartFile(const QString &name)
+{
+    return configHome() + QStringLiteral("/autostart/") + Prefix + name + QStringLiteral(".desktop");
+}
+
+QString menuEntryFile(const QString &group, const QString &name)
+{
+    return dataHome() + QStringLiteral("/applications/") + Prefix + group + u'-' + name
+         + QStringLiteral(".desktop");
+}
+
+QString directoryFileName(const QString &group)
+{
+    return Prefix + group + QStringLiteral(".directory");
+}
+
+QString directoryFile(const QString &group)
+{
+    return dataHome() + QStringLiteral("/desktop-directories/") + directoryFileName(group);
+}
+
+QString menuFile(const QString &group)
+{
+    return configHome() + QStringLiteral("/menus/applications-merged/") + Prefix + group
+         + QStringLiteral(".menu");
+}
+
+QString launcherFile(const QString &desktop, const QString &name)
+{
+    return desktop + u'/' + Prefix + name + QStringLiteral(".desktop");
+}
+
+// Categories hold ASCII only; the group's name is kept readable where it is.
+QString groupCategory(const QString &group)
+{
+    return QStringLiteral("X-Tavo-") + QString::fromLatin1(QUrl::toPercentEncoding(group));
+}
+
+// The escapes of a string value: backslash, line breaks and tabs, and a leading
+// space, which would otherwise be taken as part of the "=".
+QString escaped(const QString &value)
+{
+    QString result;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\': result += QStringLiteral("\\\\"); break;
+        case u'\n': result += QStringLiteral("\\n"); break;
+        case u'\t': result += QStringLiteral("\\t"); break;
+        case u'\r': result += QStringLiteral("\\r"); break;
+        case u' ':
+            result += result.isEmpty() ? QStringLiteral("\\s") : QStringLiteral(" ");
+            break;
+        default: result += c;
+        }
+    }
+    return result;
+}
+
+// One argument of Exec, quoted whole: inside the quotes ", `, $ and \ take a
+// backslash, and % is doubled so that it is no field code.
+QString quotedArgument(const QString &argument)
+{
+    QString result = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            result += u'\\';
+        result += c;
+        if (c == u'%')
+            result += c;
+    }
+    return result + u'"';
+}
+
+// Exec runs `program` with `arguments`, a command line split at spaces outside
+// double quotes.
+QString execValue(const QString &program, const QString &arguments)
+{
+    QStringList parts = {quotedArgument(program)};
+    for (const QString &argument : QProcess::splitCommand(arguments))
+        parts.append(quotedArgument(argument));
+    return escaped(parts.join(u' '));
+}
+
+// What a Japanese desktop shows beside the program's name.
+QString commentFor(const QString &target)
+{
+    const QString file = QFileInfo(target).fileName();
+    if (file == Platform::programFileName(QStringLiteral("Velmo")))
+        return QStringLiteral("スケジュールの追加・変更・削除を行います");
+    if (file == Platform::programFileName(QStringLiteral("Lumetra")))
+        return QStringLiteral("今日のスケジュールを表示します");
+    if (file == Platform::programFileName(QStringLiteral("klarex")))
+        return QStringLiteral("Velmoraのショートカットと設定を削除します");
+    return QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// A desktop entry's text from its keys, in order; the localised keys repeat the
+// default so that a Japanese desktop shows the same.
+QByteArray entryText(const QList<std::pair<QString, QString>> &keys)
+{
+    QString text = QStringLiteral("[Desktop Entry]\n");
+    for (const auto &[key, value] : keys)
+        text += key + u'=' + value + u'\n';
+    return text.toUtf8();
+}
+
+QByteArray applicationEntry(const QString &name, const QString &target,
+                            const QString &workingFolder, const QString &arguments,
+                            const QString &category)
+{
+    QList<std::pair<QString, QString>> keys = {
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Version"), QStringLiteral("1.0")},
+        {QStringLiteral("Name"), escaped(name)},
+        {QStringLiteral("Name[ja]"), escaped(name)},
+    };
+    if (const QString comment = commentFor(target); !comment.isEmpty()) {
+        keys.append({QStringLiteral("Comment"), escaped(comment)});
+        keys.append({QStringLiteral("Comment[ja]"), escaped(comment)});
+    }
+    keys.append({QStringLiteral("Exec"), execValue(target, arguments)});
+    keys.append({QStringLiteral("Path"), escaped(workingFolder)});
+    keys.append({QStringLiteral("Terminal"), QStringLiteral("false")});
+    if (!category.isEmpty())
+        keys.append({QStringLiteral("Categories"), category + u';'});
+    return entryText(keys);
+}
+
+QByteArray groupMenu(const QString &group)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">"));
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), QStringLiteral("Applications"));
+    xml.writeStartElement(QStringLiteral("Menu"));
+    xml.writeTextElement(QStringLiteral("Name"), group);
+    xml.writeTextElement(QStringLiteral("Directory"), directoryFileName(group));
+    xml.writeStartElement(QStringLiteral("Include"));
+    xml.writeTextElement(QStringLiteral("Category"), groupCategory(group));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+bool writeGroup(const QString &group)
+{
+    const QByteArray directory = entryText({
+        {QStringLiteral("Type"), QStringLiteral("Directory")},
+        {QStringLiteral("Version"), QStringLiteral("1.0")},
+        {QStringLiteral("Name"), escaped(group)},
+        {QStringLiteral("Name[ja]"), escaped(group)},
+    });
+    const bool directoryWritten = writeFile(directoryFile(group), directory);
+    return writeFile(menuFile(group), groupMenu(group)) && directoryWritten;
+}
+
+// A launcher runs from the desktop only when it may be executed and, where the
+// desktop asks for it, is marked trusted; without gio there is nothing to mark.
+void allowToRun(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                    | QFileDevice::ExeOther);
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        return;
+    QProcess process;
+    process.start(gio, {QStringLiteral("set"), QStringLiteral("-t"), QStringLiteral("string"), path,
+                        QStringLiteral("metadata::trusted"), QStringLiteral("true")});
+    process.waitForFinished(5000);
+}
+
+}
+
+bool writeCounterpart(const Place &place, const QString &name, const QString &target,
+                      const QString &workingFolder, const QString &arguments)
+{
+    switch (place.kind) {
+    case Kind::None:
+        return true;
+    case Kind::Autostart:
+        return writeFile(autostartFile(name),
+                         applicationEntry(name, target, workingFolder, arguments, QString()));
+    case Kind::MenuGroup: {
+        const bool entryWritten = writeFile(
+            menuEntryFile(place.group, name),
+            applicationEntry(name, target, workingFolder, arguments, groupCategory(place.group)));
+        return writeGroup(place.group) && entryWritten;
+    }
+    case Kind::Desktop: {
+        const QString desktop = desktopFolder();
+        if (desktop.isEmpty())
+            return true;
+        const QString path = launcherFile(desktop, name);
+        if (!writeFile(path, applicationEntry(name, target, workingFolder, arguments, QString())))
+            return false;
+        allowToRun(path);
+        return true;
+    }
+    }
+    return false;
+}
+
+void removeCounterpart(const Place &place, const QString &name)
+{
+    switch (place.kind) {
+    case Kind::None:
+        break;
+    case Kind::Autostart:
+        QFile::remove(autostartFile(name));
+        break;
+    case Kind::MenuGroup:
+        QFile::remove(menuEntryFile(place.group, name));
+        break;
+    case Kind::Desktop:
+        if (const QString desktop = desktopFolder(); !desktop.isEmpty())
+            QFile::remove(launcherFile(desktop, name));
+        break;
+    }
+}
+
+void removeGroup(const QString &group)
+{
+    QFile::remove(menuFile(group));
+    QFile::remove(directoryFile(group));
+}
+
+}

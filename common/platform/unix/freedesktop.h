@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The freedesktop counterparts of the shell folders' shortcuts: an autostart entry
+// for the Startup folder, menu entries grouped under the program group's name for
+// a program group, and a launcher on the user's desktop for the desktop. Every file
+// of ours is named "tavo-..." so that nothing else is ever touched.
+namespace Freedesktop {
+
+enum class Kind { None, Autostart, MenuGroup, Desktop };
+
+// Where a shortcut lies, as far as its counterpart is concerned.
+struct Place
+{
+    Kind kind = Kind::None;
+    QString group; // the program group's name, for MenuGroup
+};
+
+// Writes the counterpart of the shortcut `name` at `place`, replacing an earlier
+// one. True when there is nothing to write or all of it was written.
+bool writeCounterpart(const Place &place, const QString &name, const QString &target,
+                      const QString &workingFolder, const QString &arguments);
+
+// Removes the counterpart of the shortcut `name` at `place`, where there is one.
+void removeCounterpart(const Place &place, const QString &name);
+
+// Removes the menu of a program group.
+void removeGroup(const QString &group);
+
+}

@@ -1,0 +1,130 @@
+#include "platform.h"
+
+#include "freedesktop.h"
+#include "shelllink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace Platform {
+
+namespace {
+
+// The shell folders by the names a Japanese Windows gives them, as folder names
+// below the Windows directory.
+const QString StartMenu = QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ");
+const QString Programs = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ");
+const QString Startup = QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ");
+const QString Desktop = QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ");
+
+const QString LinkSuffix = QStringLiteral(".lnk");
+
+// The folder names from the Windows directory down to `relative`, a folder given
+// relative to the programs folder; nothing when it leads out of the Windows directory.
+std::optional<QStringList> belowWindowsFolder(const QString &relative)
+{
+    QStringList names = {StartMenu, Programs};
+    const QStringList parts = QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String("..")) {
+            if (names.isEmpty())
+                return std::nullopt;
+            names.removeLast();
+        } else if (part != QLatin1String(".")) {
+            names.append(part);
+        }
+    }
+    return names;
+}
+
+QString folderPath(const QString &windows, const QStringList &names)
+{
+    return names.isEmpty() ? windows : windows + u'/' + names.join(u'/');
+}
+
+Freedesktop::Place placeOf(const QStringList &names)
+{
+    if (names == QStringList{Desktop})
+        return {Freedesktop::Kind::Desktop, QString()};
+    if (names.size() != 3 || names[0] != StartMenu || names[1] != Programs)
+        return {};
+    if (names[2] == Startup)
+        return {Freedesktop::Kind::Autostart, QString()};
+    return {Freedesktop::Kind::MenuGroup, names[2]};
+}
+
+// Where a folder given by its full path lies below the Windows directory.
+Freedesktop::Place placeOfFolder(const QString &path)
+{
+    const QString relative = QDir(windowsFolder()).relativeFilePath(QDir::cleanPath(path));
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
+        return {};
+    return placeOf(relative.split(u'/'));
+}
+
+bool validName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
+        && name != QLatin1String("..");
+}
+
+}
+
+QString nativeSeparators(const QString &windowsPath)
+{
+    return QString(windowsPath).replace(u'\\', u'/');
+}
+
+QString windowsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavo");
+}
+
+bool fCreateShellFolder(const QString &folderName)
+{
+    const std::optional<QStringList> names = belowWindowsFolder(folderName);
+    return names && QDir().mkpath(folderPath(windowsFolder(), *names));
+}
+
+bool fCreateShellLink(const QString &folder, const QString &name, const QString &target,
+                      const QString &arguments)
+{
+    const std::optional<QStringList> names = belowWindowsFolder(folder);
+    if (!names || !validName(name))
+        return false;
+    const QString workingFolder = QFileInfo(target).path();
+    const std::optional<QByteArray> bytes = ShellLink::encode(target, workingFolder, arguments);
+    const QString linkFolder = folderPath(windowsFolder(), *names);
+    if (!bytes || !QDir().mkpath(linkFolder))
+        return false;
+
+    QSaveFile file(linkFolder + u'/' + name + LinkSuffix);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return false;
+    return Freedesktop::writeCounterpart(placeOf(*names), name, target, workingFolder, arguments);
+}
+
+bool deleteFile(const QString &path)
+{
+    const bool deleted = QFile::remove(path);
+    const QFileInfo file(path);
+    if (file.fileName().endsWith(LinkSuffix))
+        Freedesktop::removeCounterpart(placeOfFolder(file.path()), file.fileName().chopped(LinkSuffix.size()));
+    return deleted;
+}
+
+bool removeFolder(const QString &path)
+{
+    const bool removed = QDir().rmdir(path);
+    const Freedesktop::Place place = placeOfFolder(path);
+    if (place.kind == Freedesktop::Kind::MenuGroup && !QFileInfo::exists(path))
+        Freedesktop::removeGroup(place.group);
+    return removed;
+}
+
+}

@@ -1,0 +1,68 @@
+#include "installer/Form1.h"
+
+#include "installer/Form2.h"
+#include "installer/installer.h"
+
+#include "messageboxes.h"
+#include "settingsstore.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Installer {
+
+Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+             QWidget *parent)
+    : QWidget(parent), settings_(settings), messageBoxes_(messageBoxes),
+      productFolder_(std::move(productFolder))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(ApplicationTitle);
+
+    Label1 = new QLabel(QStringLiteral("Velmoraのインストールを開始します"), this);
+    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command1 = new QPushButton(QStringLiteral("次へ"), this);
+    // Enter presses the button that has the focus, as on any setup window.
+    for (QPushButton *button : {Command1, Command2})
+        button->setAutoDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command1);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(Command1, Command2);
+    Command1->setFocus();
+    centreOnScreen(*this);
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool Form1::load()
+{
+    QGuiApplication::setApplicationDisplayName(ApplicationTitle);
+    if (!settings_.ReadSetting(QStringLiteral("tavo"), QStringLiteral("StartupSet"), QStringLiteral("OKNG"))
+             .isEmpty()) {
+        messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("すでにセットアップは完了しています。"));
+        return false;
+    }
+    return true;
+}
+
+void Form1::Command1_Click()
+{
+    auto *finish = new Form2(settings_, messageBoxes_, productFolder_);
+    finish->show();
+    close();
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class SettingsStore;
+
+namespace Ui {
+class MessageBoxes;
+}
+
+namespace Installer {
+
+// The start window: announces the installation and leads on to the finish window.
+// It goes when closed.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // `productFolder` holds the four programs; the shortcuts point there.
+    Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+          QWidget *parent = nullptr);
+
+    // Runs before the window is shown. False when setup has been done already: the
+    // user has been told, and the program is to end at once without showing it.
+    bool load();
+
+    QLabel *Label1;
+    QPushButton *Command1; // 次へ
+    QPushButton *Command2; // キャンセル
+
+private:
+    void Command1_Click();
+
+    SettingsStore &settings_;
+    Ui::MessageBoxes &messageBoxes_;
+    QString productFolder_;
+};
+
+}

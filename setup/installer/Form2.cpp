@@ -1,0 +1,64 @@
+#include "installer/Form2.h"
+
+#include "installer/installer.h"
+
+#include "messageboxes.h"
+#include "platform.h"
+#include "settingsstore.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Installer {
+
+Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+             QWidget *parent)
+    : QWidget(parent), settings_(settings), messageBoxes_(messageBoxes),
+      productFolder_(std::move(productFolder))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(ApplicationTitle);
+
+    chkDesk = new QCheckBox(QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"), this);
+    Command1 = new QPushButton(QStringLiteral("完了"), this);
+    Command1->setAutoDefault(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(chkDesk);
+    layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    chkDesk->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+    centreOnScreen(*this);
+}
+
+void Form2::Cut(const QString &basyo, const QString &namae, const QString &linksaki)
+{
+    Platform::fCreateShellLink(basyo, namae, linksaki, QString());
+}
+
+void Form2::Command1_Click()
+{
+    const QString tavo = QStringLiteral("tavo");
+    const QString section = QStringLiteral("startupset");
+    const auto target = [this](const QString &program) {
+        return Platform::fileInFolder(productFolder_, Platform::programFileName(program));
+    };
+
+    Platform::fCreateShellFolder(QStringLiteral("Velmora"));
+    if (chkDesk->isChecked()) {
+        Cut(QStringLiteral("..\\..\\ﾃﾞｽｸﾄｯﾌﾟ"), QStringLiteral("Velmora"), target(QStringLiteral("Velmo")));
+        settings_.WriteSetting(tavo, section, QStringLiteral("desktop"), QStringLiteral("1"));
+    }
+    Cut(QStringLiteral("\\ｽﾀｰﾄｱｯﾌﾟ"), QStringLiteral("Lumetra"), target(QStringLiteral("Lumetra")));
+    Cut(QStringLiteral("\\Velmora"), QStringLiteral("Lumetra"), target(QStringLiteral("Lumetra")));
+    Cut(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"), target(QStringLiteral("Velmo")));
+    Cut(QStringLiteral("\\Velmora"), QStringLiteral("アンインストール"), target(QStringLiteral("klarex")));
+    messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
+    settings_.WriteSetting(tavo, section, QStringLiteral("OKNG"), QStringLiteral("1"));
+    close();
+}
+
+}

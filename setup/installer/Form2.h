@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QPushButton;
+class SettingsStore;
+
+namespace Ui {
+class MessageBoxes;
+}
+
+namespace Installer {
+
+// The finish window: "完了" makes the program group, the shortcuts and the
+// settings, then the window closes and with it the installer. Closing it by its
+// close box makes and writes nothing. It goes when closed.
+class Form2 : public QWidget
+{
+    Q_OBJECT
+public:
+    Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+          QWidget *parent = nullptr);
+
+    // Makes one shortcut, with no arguments; what comes of it is not looked at.
+    void Cut(const QString &basyo, const QString &namae, const QString &linksaki);
+
+    QCheckBox *chkDesk;
+    QPushButton *Command1; // 完了
+
+private:
+    void Command1_Click();
+
+    SettingsStore &settings_;
+    Ui::MessageBoxes &messageBoxes_;
+    QString productFolder_;
+};
+
+}

@@ -1,0 +1,25 @@
+#include "installer/Form1.h"
+
+#include "look.h"
+#include "messageboxes.h"
+#include "platform.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Ui::setUpApplication(app);
+
+    SettingsStore settings(Platform::settingsFolder());
+    Ui::DesktopMessageBoxes messageBoxes;
+    // The windows go when closed; the installer ends with the last of them.
+    auto *start = new Installer::Form1(settings, messageBoxes, Platform::productFolder());
+    if (!start->load()) {
+        delete start;
+        return 0;
+    }
+    start->show();
+    return app.exec();
+}

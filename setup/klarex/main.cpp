@@ -1,0 +1,23 @@
+#include "klarex/Form1.h"
+
+#include "look.h"
+#include "messageboxes.h"
+#include "platform.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Ui::setUpApplication(app);
+
+    SettingsStore settings(Platform::settingsFolder());
+    Ui::DesktopMessageBoxes messageBoxes;
+    Klarex::Form1 window(settings, messageBoxes);
+    if (!window.load())
+        return 0;
+    QObject::connect(&window, &Klarex::Form1::endProgram, &app, [] { QCoreApplication::exit(0); });
+    window.show();
+    return app.exec();
+}

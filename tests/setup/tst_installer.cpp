@@ -1,0 +1,405 @@
+// Installer driven through its two windows, against a user of its own: the
+// shortcut files read back by lnkinfo, the freedesktop entries checked by
+// desktop-file-validate and started by gio, and the settings.
+#include "installer/Form1.h"
+#include "installer/Form2.h"
+#include "klarex/Form1.h"
+
+#include "platform.h"
+#include "scriptedmessageboxes.h"
+#include "settingsstore.h"
+#include "setupruns.h"
+#include "setuptesting.h"
+#include "testmain.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+using SetupTesting::UserFolders;
+
+namespace {
+
+const QString Title = QStringLiteral("Velmoraセットアップ");
+const QString Done = QStringLiteral("インストールが完了しました。");
+const QString AlreadyDone = QStringLiteral("すでにセットアップは完了しています。");
+
+QString setting(const SettingsStore &settings, const QString &key)
+{
+    return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), key);
+}
+
+struct Shortcut
+{
+    QString file;    // below home
+    QString program; // in the product folder
+};
+
+// What a setup makes, below the user's home.
+QList<Shortcut> shortcutsOf(bool desktop)
+{
+    const QString programs = QStringLiteral("データ フォルダ/tavo/ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/");
+    QList<Shortcut> shortcuts = {
+        {programs + QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ/Lumetra.lnk"), QStringLiteral("Lumetra")},
+        {programs + QStringLiteral("Velmora/Lumetra.lnk"), QStringLiteral("Lumetra")},
+        {programs + QStringLiteral("Velmora/Velmora.lnk"), QStringLiteral("Velmo")},
+        {programs + QStringLiteral("Velmora/アンインストール.lnk"), QStringLiteral("klarex")},
+    };
+    if (desktop)
+        shortcuts.append({QStringLiteral("データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.lnk"), QStringLiteral("Velmo")});
+    return shortcuts;
+}
+
+QList<Shortcut> entriesOf(bool desktop)
+{
+    QList<Shortcut> entries = {
+        {QStringLiteral(".config/autostart/tavo-Lumetra.desktop"), QStringLiteral("Lumetra")},
+        {QStringLiteral("データ フォルダ/applications/tavo-Velmora-Lumetra.desktop"), QStringLiteral("Lumetra")},
+        {QStringLiteral("データ フォルダ/applications/tavo-Velmora-Velmora.desktop"), QStringLiteral("Velmo")},
+        {QStringLiteral("データ フォルダ/applications/tavo-Velmora-アンインストール.desktop"), QStringLiteral("klarex")},
+    };
+    if (desktop)
+        entries.append({QStringLiteral("Desktop/tavo-Velmora.desktop"), QStringLiteral("Velmo")});
+    return entries;
+}
+
+const QStringList GroupFiles = {QStringLiteral(".config/menus/applications-merged/tavo-Velmora.menu"),
+                                QStringLiteral("データ フォルダ/desktop-directories/tavo-Velmora.directory")};
+
+}
+
+class InstallerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windows();
+    void setup_data();
+    void setup();
+    void entriesStartThePrograms();
+    void refusedWhenDone_data();
+    void refusedWhenDone();
+    void refusedOnScreen();
+    void endsWithNothingMade_data();
+    void endsWithNothingMade();
+    void stoppedDuringCompletionMessage();
+    void keyboardOnly();
+};
+
+void InstallerTest::windows()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    ScriptedMessageBoxes boxes;
+    QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
+    QVERIFY(start->load());
+    start->show();
+    QVERIFY(QTest::qWaitForWindowExposed(start));
+
+    QCOMPARE(QGuiApplication::applicationDisplayName(), Title);
+    QCOMPARE(start->windowTitle(), Title);
+    QCOMPARE(start->Label1->text(), QStringLiteral("Velmoraのインストールを開始します"));
+    QCOMPARE(start->Command1->text(), QStringLiteral("次へ"));
+    QCOMPARE(start->Command2->text(), QStringLiteral("キャンセル"));
+    QVERIFY(start->Command2->geometry().right() < start->Command1->geometry().left());
+    QVERIFY(start->Command1->geometry().top() > start->Label1->geometry().bottom());
+    // Centred before the window frame is known: within the frame's width.
+    const QPoint screenCentre = start->screen()->availableGeometry().center();
+    QVERIFY((start->frameGeometry().center() - screenCentre).manhattanLength() <= 8);
+
+    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
+    QVERIFY(finish);
+    QTRY_VERIFY(!start);
+    QCOMPARE(finish->windowTitle(), Title);
+    QCOMPARE(finish->chkDesk->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"));
+    QVERIFY(!finish->chkDesk->isChecked());
+    QCOMPARE(finish->Command1->text(), QStringLiteral("完了"));
+    QVERIFY(finish->Command1->geometry().top() > finish->chkDesk->geometry().bottom());
+    QVERIFY((finish->frameGeometry().center() - screenCentre).manhattanLength() <= 8);
+    finish->close();
+    QTRY_VERIFY(!finish);
+}
+
+void InstallerTest::setup_data()
+{
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<QString>("productName"); // "" for a drive's root folder
+
+    QTest::newRow("without desktop shortcut") << false << "velmora";
+    QTest::newRow("with desktop shortcut") << true << "velmora";
+    QTest::newRow("japanese and spaces in the product folder") << true << "ベルモ ｽｹｼﾞｭｰﾙ 帳";
+    QTest::newRow("drive root") << true << "";
+}
+
+void InstallerTest::setup()
+{
+    QFETCH(bool, desktop);
+    QFETCH(QString, productName);
+    UserFolders user;
+    SettingsStore settings(user.config());
+    std::optional<SetupTesting::ProductFolder> productFolder;
+    if (!productName.isEmpty())
+        productFolder.emplace(productName);
+    const QString product = productFolder ? productFolder->path() : QStringLiteral("/");
+    const QList<Shortcut> shortcuts = shortcutsOf(desktop);
+
+    ScriptedMessageBoxes boxes;
+    boxes.answerWith([&](const Ui::Message &) {
+        // While the completion message is up: every shortcut is there, "desktop"
+        // is written when asked for, the install marker is not yet.
+        [&] {
+            for (const Shortcut &shortcut : shortcuts)
+                QVERIFY2(QFileInfo::exists(user.home() + u'/' + shortcut.file), qPrintable(shortcut.file));
+            QCOMPARE(setting(settings, QStringLiteral("desktop")), desktop ? QStringLiteral("1") : QString());
+            QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
+        }();
+        return Ui::Answer::Ok;
+    });
+    QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, product);
+    QVERIFY(start->load());
+    start->show();
+    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
+    QVERIFY(finish);
+    if (desktop)
+        QTest::mouseClick(finish->chkDesk, Qt::LeftButton);
+    QCOMPARE(finish->chkDesk->isChecked(), desktop);
+    QTest::mouseClick(finish->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!finish);
+
+    QCOMPARE(boxes.shown().size(), 1);
+    const Ui::Message &message = boxes.shown()[0].message;
+    QCOMPARE(message.title, Title);
+    QCOMPARE(message.text, Done);
+    QCOMPARE(message.icon, Ui::Icon::None);
+    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
+    QCOMPARE(setting(settings, QStringLiteral("desktop")), desktop ? QStringLiteral("1") : QString());
+    const QByteArray stored = TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))).toLower();
+    QCOMPARE(stored.contains("desktop"), desktop);
+    QVERIFY(!stored.contains("startup="));
+
+    // Exactly these files, and each shortcut starts its program in the product folder.
+    const QString workingFolder = productName.isEmpty() ? QStringLiteral("/") : product.chopped(1);
+    QStringList expected = GroupFiles;
+    expected.append(QDir(user.home()).relativeFilePath(settings.fileFor(QStringLiteral("tavo"))));
+    for (const Shortcut &shortcut : shortcuts) {
+        expected.append(shortcut.file);
+        const SetupTesting::LinkInfo info = SetupTesting::readLink(user.home() + u'/' + shortcut.file);
+        QVERIFY2(info.read, qPrintable(info.output));
+        QCOMPARE(info.localPath, product + shortcut.program);
+        QCOMPARE(info.workingDirectory, workingFolder);
+        QCOMPARE(info.arguments, QString());
+    }
+    for (const Shortcut &entry : entriesOf(desktop)) {
+        expected.append(entry.file);
+        const QString path = user.home() + u'/' + entry.file;
+        const SetupTesting::Validation validation = SetupTesting::validateEntry(path);
+        QVERIFY2(validation.valid, qPrintable(validation.output));
+        const QMap<QString, QString> keys = SetupTesting::entryKeys(path);
+        QCOMPARE(keys.value("Exec"), u'"' + product + entry.program + u'"');
+        QCOMPARE(keys.value("Path"), workingFolder);
+    }
+    const SetupTesting::Validation directory = SetupTesting::validateEntry(user.home() + u'/' + GroupFiles[1]);
+    QVERIFY2(directory.valid, qPrintable(directory.output));
+    expected.sort();
+    QCOMPARE(user.files(), expected);
+}
+
+// A desktop reads Exec and Path with its own parser: gio starts each entry, and
+// the program that starts is the one in the product folder, working there.
+void InstallerTest::entriesStartThePrograms()
+{
+    if (!SetupTesting::haveGio())
+        QSKIP("gio (libglib2.0-bin) is not installed");
+    UserFolders user;
+    SettingsStore settings(user.config());
+    const SetupTesting::ProductFolder product(QStringLiteral("ベルモ \"製品\" 版"));
+    QVERIFY(product.isValid());
+    SetupTesting::runSetup(settings, product.path(), true);
+    if (QTest::currentTestFailed())
+        return;
+
+    for (const Shortcut &entry : entriesOf(true)) {
+        const QStringList started = SetupTesting::launchEntry(user.home() + u'/' + entry.file, product.startLog());
+        QCOMPARE(started, QStringList({product.path().chopped(1), product.path() + entry.program}));
+    }
+}
+
+void InstallerTest::refusedWhenDone_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("after a setup") << "startupset" << "OKNG" << "1";
+    QTest::newRow("any other value") << "startupset" << "OKNG" << "いいえ";
+    QTest::newRow("other letter case") << "STARTUPSET" << "okng" << "0";
+}
+
+void InstallerTest::refusedWhenDone()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    UserFolders user;
+    SettingsStore settings(user.config());
+    settings.WriteSetting(QStringLiteral("tavo"), section, key, value);
+    const QStringList before = user.files();
+    const QByteArray stored = TestSupport::readFile(settings.fileFor(QStringLiteral("tavo")));
+
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    Installer::Form1 start(settings, boxes, QStringLiteral("/opt/velmora/"));
+    QVERIFY(!start.load());
+    QVERIFY(!start.isVisible());
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].message.title, Title);
+    QCOMPARE(boxes.shown()[0].message.text, AlreadyDone);
+    QCOMPARE(boxes.shown()[0].message.icon, Ui::Icon::None);
+    QCOMPARE(boxes.shown()[0].message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(user.files(), before);
+    QCOMPARE(TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))), stored);
+}
+
+void InstallerTest::refusedOnScreen()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("OKNG"),
+                          QStringLiteral("1"));
+    Ui::DesktopMessageBoxes boxes;
+    Installer::Form1 start(settings, boxes, QStringLiteral("/opt/velmora/"));
+
+    bool seen = false;
+    TestSupport::whenModalAppears([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        seen = true;
+        QCOMPARE(box->windowTitle(), Title);
+        QCOMPARE(box->text(), AlreadyDone);
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->buttons()[0]->text(), QStringLiteral("OK"));
+        QTest::mouseClick(box->buttons()[0], Qt::LeftButton);
+    });
+    QVERIFY(!start.load());
+    QVERIFY(seen);
+}
+
+void InstallerTest::endsWithNothingMade_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("start window's close box") << "close start";
+    QTest::newRow("finish window's close box") << "close finish";
+}
+
+void InstallerTest::endsWithNothingMade()
+{
+    QFETCH(QString, how);
+    UserFolders user;
+    SettingsStore settings(user.config());
+    ScriptedMessageBoxes boxes;
+    QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
+    QVERIFY(start->load());
+    start->show();
+    QPointer<Installer::Form2> finish;
+    if (how == QLatin1String("cancel")) {
+        QTest::mouseClick(start->Command2, Qt::LeftButton);
+    } else if (how == QLatin1String("close start")) {
+        start->close();
+    } else {
+        QTest::mouseClick(start->Command1, Qt::LeftButton);
+        finish = SetupTesting::finishWindow();
+        QVERIFY(finish);
+        finish->chkDesk->setChecked(true);
+        finish->close();
+    }
+    QTRY_VERIFY(!start && !finish);
+    QVERIFY(!SetupTesting::finishWindow());
+    QCOMPARE(user.files(), QStringList());
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
+}
+
+// Stopped while the completion message is up, the installer leaves the shortcuts
+// and "desktop" but no marker: a new run of it proceeds, and the uninstaller finds
+// nothing installed.
+void InstallerTest::stoppedDuringCompletionMessage()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    ScriptedMessageBoxes boxes;
+    bool looked = false;
+    boxes.answerWith([&](const Ui::Message &) {
+        looked = true;
+        [&] {
+            QCOMPARE(setting(settings, QStringLiteral("desktop")), QStringLiteral("1"));
+            QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
+            QVERIFY(QFileInfo::exists(user.group() + QStringLiteral("/Velmora.lnk")));
+
+            ScriptedMessageBoxes againBoxes;
+            Installer::Form1 again(settings, againBoxes, QStringLiteral("/opt/velmora/"));
+            QVERIFY(again.load());
+
+            ScriptedMessageBoxes klarexBoxes;
+            klarexBoxes.answer(Ui::Answer::Ok);
+            Klarex::Form1 klarex(settings, klarexBoxes);
+            QVERIFY(!klarex.load());
+            QCOMPARE(klarexBoxes.texts(), QStringList{QStringLiteral("インストールされていません。")});
+        }();
+        return Ui::Answer::Ok;
+    });
+    QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
+    QVERIFY(start->load());
+    start->show();
+    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
+    QVERIFY(finish);
+    QTest::mouseClick(finish->chkDesk, Qt::LeftButton);
+    QTest::mouseClick(finish->Command1, Qt::LeftButton);
+    QVERIFY(looked);
+    QTRY_VERIFY(!finish);
+}
+
+void InstallerTest::keyboardOnly()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
+    QVERIFY(start->load());
+    start->show();
+    QApplication::setActiveWindow(start);
+    QVERIFY(QTest::qWaitForWindowActive(start));
+    QCOMPARE(QApplication::focusWidget(), start->Command1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), start->Command2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
+    QVERIFY(finish);
+    QApplication::setActiveWindow(finish);
+    QVERIFY(QTest::qWaitForWindowActive(finish));
+    QCOMPARE(QApplication::focusWidget(), finish->chkDesk);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(finish->chkDesk->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), finish->Command1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!finish && !start);
+    QCOMPARE(boxes.texts(), QStringList{Done});
+    QCOMPARE(setting(settings, QStringLiteral("desktop")), QStringLiteral("1"));
+    QVERIFY(QFileInfo::exists(user.windowsDesktop() + QStringLiteral("/Velmora.lnk")));
+}
+
+VELMORA_TEST_MAIN(InstallerTest)
+#include "tst_installer.moc"

@@ -1,0 +1,357 @@
+// The setup functions of the platform layer: where shortcuts go, what they start,
+// their freedesktop counterparts, and deleting them again.
+#include "platform.h"
+#include "setuptesting.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+using SetupTesting::UserFolders;
+
+namespace {
+
+const QString Programs = QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ");
+
+// The group's menu: the submenu's name, its directory file and the category it takes in.
+struct GroupMenu
+{
+    QString name, directory, category;
+};
+
+GroupMenu readMenu(const QString &path)
+{
+    GroupMenu menu;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return menu;
+    QXmlStreamReader xml(&file);
+    QStringList elements;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            elements.append(xml.name().toString());
+        } else if (xml.isEndElement()) {
+            elements.removeLast();
+        } else if (xml.isCharacters() && !xml.isWhitespace()) {
+            const QString where = elements.join(u'/');
+            if (where == QLatin1String("Menu/Menu/Name"))
+                menu.name = xml.text().toString();
+            else if (where == QLatin1String("Menu/Menu/Directory"))
+                menu.directory = xml.text().toString();
+            else if (where == QLatin1String("Menu/Menu/Include/Category"))
+                menu.category = xml.text().toString();
+        }
+    }
+    return xml.hasError() ? GroupMenu() : menu;
+}
+
+}
+
+class SetupPlatformTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowsFolder();
+    void linkPlaces_data();
+    void linkPlaces();
+    void refused_data();
+    void refused();
+    void shellFolderKeepsWhatIsThere();
+    void replacesExistingShortcut();
+    void failuresReturned();
+    void deleteAndRemove();
+    void counterparts_data();
+    void counterparts();
+    void counterpartGoesWithShortcutDeletedByHand();
+    void entriesStartTheTarget_data();
+    void entriesStartTheTarget();
+    void desktopFolder_data();
+    void desktopFolder();
+};
+
+void SetupPlatformTest::windowsFolder()
+{
+    UserFolders user;
+    QCOMPARE(Platform::windowsFolder(), user.windows());
+    QCOMPARE(Platform::nativeSeparators(QStringLiteral("\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\Velmora\\")),
+             QStringLiteral("/ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/Velmora/"));
+}
+
+void SetupPlatformTest::linkPlaces_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected"); // below the Windows directory
+
+    QTest::newRow("leading backslash") << "\\Velmora" << Programs + "/Velmora";
+    QTest::newRow("bare name") << "Velmora" << Programs + "/Velmora";
+    QTest::newRow("leading slash") << "/Velmora" << Programs + "/Velmora";
+    QTest::newRow("startup") << "\\ｽﾀｰﾄｱｯﾌﾟ" << Programs + "/ｽﾀｰﾄｱｯﾌﾟ";
+    QTest::newRow("two levels up") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "ﾃﾞｽｸﾄｯﾌﾟ";
+    QTest::newRow("two levels up, slashes") << "../../ﾃﾞｽｸﾄｯﾌﾟ" << "ﾃﾞｽｸﾄｯﾌﾟ";
+    QTest::newRow("programs folder itself") << "" << Programs;
+    QTest::newRow("up and down again") << "\\Velmora\\..\\別 グループ\\" << Programs + "/別 グループ";
+}
+
+void SetupPlatformTest::linkPlaces()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    UserFolders user;
+
+    QVERIFY(Platform::fCreateShellLink(folder, QStringLiteral("Lumetra"), QStringLiteral("/opt/v m/Lumetra"),
+                                       QString()));
+    const QString link = user.windows() + u'/' + expected + QStringLiteral("/Lumetra.lnk");
+    const SetupTesting::LinkInfo info = SetupTesting::readLink(link);
+    QVERIFY2(info.read, qPrintable(info.output));
+    QCOMPARE(info.localPath, QStringLiteral("/opt/v m/Lumetra"));
+    QCOMPARE(info.workingDirectory, QStringLiteral("/opt/v m"));
+    QCOMPARE(info.arguments, QString());
+}
+
+void SetupPlatformTest::refused_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("out of the Windows directory") << "..\\..\\..\\外" << "Velmora";
+    QTest::newRow("no name") << "\\Velmora" << "";
+    QTest::newRow("name with a slash") << "\\Velmora" << "a/b";
+    QTest::newRow("name with a backslash") << "\\Velmora" << "a\\b";
+    QTest::newRow("name dot dot") << "\\Velmora" << "..";
+}
+
+void SetupPlatformTest::refused()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    UserFolders user;
+
+    QVERIFY(!Platform::fCreateShellLink(folder, name, QStringLiteral("/opt/Velmo"), QString()));
+    QCOMPARE(user.files(), QStringList());
+}
+
+void SetupPlatformTest::shellFolderKeepsWhatIsThere()
+{
+    UserFolders user;
+    QVERIFY(Platform::fCreateShellFolder(QStringLiteral("Velmora")));
+    QVERIFY(QFileInfo(user.group()).isDir());
+    TestSupport::writeFile(user.group() + QStringLiteral("/メモ.txt"), "mine");
+    QVERIFY(Platform::fCreateShellFolder(QStringLiteral("\\Velmora")));
+    QCOMPARE(TestSupport::readFile(user.group() + QStringLiteral("/メモ.txt")), QByteArray("mine"));
+    QVERIFY(!Platform::fCreateShellFolder(QStringLiteral("..\\..\\..\\外")));
+}
+
+void SetupPlatformTest::replacesExistingShortcut()
+{
+    UserFolders user;
+    QDir().mkpath(user.group());
+    const QString link = user.group() + QStringLiteral("/Velmora.lnk");
+    TestSupport::writeFile(link, "not a shortcut");
+
+    QVERIFY(Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
+                                       QStringLiteral("/opt/Velmo"), QString()));
+    QCOMPARE(SetupTesting::readLink(link).localPath, QStringLiteral("/opt/Velmo"));
+    QVERIFY(Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
+                                       QStringLiteral("/srv/Velmo"), QString()));
+    QCOMPARE(SetupTesting::readLink(link).localPath, QStringLiteral("/srv/Velmo"));
+    QCOMPARE(QDir(user.group()).entryList(QDir::Files), QStringList{QStringLiteral("Velmora.lnk")});
+}
+
+void SetupPlatformTest::failuresReturned()
+{
+    UserFolders user;
+    // The data folder lies below a regular file: nothing can be made there.
+    TestSupport::writeFile(user.home() + QStringLiteral("/file"), "x");
+    qputenv("XDG_DATA_HOME", (user.home() + QStringLiteral("/file/data")).toUtf8());
+    QVERIFY(!Platform::fCreateShellFolder(QStringLiteral("Velmora")));
+    QVERIFY(!Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
+                                        QStringLiteral("/opt/Velmo"), QString()));
+
+    // The shortcut's name is taken by a folder.
+    qputenv("XDG_DATA_HOME", user.data().toUtf8());
+    QDir().mkpath(user.group() + QStringLiteral("/Velmora.lnk"));
+    QVERIFY(!Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
+                                        QStringLiteral("/opt/Velmo"), QString()));
+}
+
+void SetupPlatformTest::deleteAndRemove()
+{
+    UserFolders user;
+    QDir().mkpath(user.group());
+    const QString file = user.group() + QStringLiteral("/メモ.txt");
+    QVERIFY(!Platform::deleteFile(file));
+    TestSupport::writeFile(file, "x");
+    QVERIFY(!Platform::removeFolder(user.group() + u'/'));
+    QVERIFY(QFileInfo::exists(file));
+    QVERIFY(Platform::deleteFile(file));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(Platform::removeFolder(user.group() + u'/'));
+    QVERIFY(!QFileInfo::exists(user.group()));
+    QVERIFY(!Platform::removeFolder(user.group() + u'/'));
+}
+
+void SetupPlatformTest::counterparts_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("entries"); // relative to home
+    QTest::addColumn<QStringList>("groupFiles");
+
+    QTest::newRow("startup") << "\\ｽﾀｰﾄｱｯﾌﾟ" << "Lumetra"
+                             << QStringList{".config/autostart/tavo-Lumetra.desktop"} << QStringList();
+    QTest::newRow("program group")
+        << "\\Velmora" << "アンインストール"
+        << QStringList{"データ フォルダ/applications/tavo-Velmora-アンインストール.desktop"}
+        << QStringList{".config/menus/applications-merged/tavo-Velmora.menu",
+                       "データ フォルダ/desktop-directories/tavo-Velmora.directory"};
+    QTest::newRow("desktop") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "Velmora"
+                             << QStringList{"Desktop/tavo-Velmora.desktop"} << QStringList();
+    QTest::newRow("programs folder itself") << "" << "Velmora" << QStringList() << QStringList();
+    QTest::newRow("deeper folder") << "\\Velmora\\下" << "Velmora" << QStringList() << QStringList();
+}
+
+void SetupPlatformTest::counterparts()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, groupFiles);
+    UserFolders user;
+    const QString tavo = QStringLiteral("データ フォルダ/tavo/");
+
+    QVERIFY(Platform::fCreateShellLink(folder, name, QStringLiteral("/opt/velmora/Velmo"), QString()));
+    QStringList made = user.files();
+    const QStringList links = made.filter(QRegularExpression(u'^' + QRegularExpression::escape(tavo)));
+    QCOMPARE(links.size(), 1);
+    for (const QString &link : links)
+        made.removeOne(link);
+    QStringList expected = entries + groupFiles;
+    expected.sort();
+    QCOMPARE(made, expected);
+
+    for (const QString &file : expected) {
+        if (file.endsWith(QLatin1String(".menu")))
+            continue;
+        const SetupTesting::Validation validation = SetupTesting::validateEntry(user.home() + u'/' + file);
+        QVERIFY2(validation.valid, qPrintable(file + u'\n' + validation.output));
+    }
+    for (const QString &entry : entries) {
+        const QString path = user.home() + u'/' + entry;
+        const QMap<QString, QString> keys = SetupTesting::entryKeys(path);
+        QCOMPARE(keys.value("Type"), QStringLiteral("Application"));
+        QCOMPARE(keys.value("Name"), name);
+        QCOMPARE(keys.value("Name[ja]"), name);
+        QCOMPARE(keys.value("Comment[ja]"), QStringLiteral("スケジュールの追加・変更・削除を行います"));
+        QCOMPARE(keys.value("Exec"), QStringLiteral("\"/opt/velmora/Velmo\""));
+        QCOMPARE(keys.value("Path"), QStringLiteral("/opt/velmora"));
+        QCOMPARE(QFileInfo(path).isExecutable(), entry.startsWith(QLatin1String("Desktop/")));
+        if (!groupFiles.isEmpty()) {
+            const GroupMenu menu = readMenu(user.home() + u'/' + groupFiles[0]);
+            QCOMPARE(menu.name, QStringLiteral("Velmora"));
+            QCOMPARE(menu.directory, QFileInfo(groupFiles[1]).fileName());
+            QCOMPARE(keys.value("Categories"), menu.category + u';');
+            QCOMPARE(SetupTesting::entryKeys(user.home() + u'/' + groupFiles[1]).value("Name[ja]"),
+                     QStringLiteral("Velmora"));
+        }
+    }
+
+    // Deleting the shortcut takes its entry along; the group's menu goes with the folder.
+    QVERIFY(Platform::deleteFile(user.home() + u'/' + links[0]));
+    groupFiles.sort();
+    QCOMPARE(user.files(), groupFiles);
+    if (!groupFiles.isEmpty()) {
+        QVERIFY(Platform::removeFolder(user.group() + u'/'));
+        QCOMPARE(user.files(), QStringList());
+    }
+}
+
+void SetupPlatformTest::counterpartGoesWithShortcutDeletedByHand()
+{
+    UserFolders user;
+    QVERIFY(Platform::fCreateShellLink(QStringLiteral("\\ｽﾀｰﾄｱｯﾌﾟ"), QStringLiteral("Lumetra"),
+                                       QStringLiteral("/opt/Lumetra"), QString()));
+    const QString link = user.startup() + QStringLiteral("/Lumetra.lnk");
+    QVERIFY(QFile::remove(link));
+    QVERIFY(!Platform::deleteFile(link));
+    QCOMPARE(user.files(), QStringList());
+}
+
+void SetupPlatformTest::entriesStartTheTarget_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QStringList>("expectedArguments");
+
+    // gio reads the entries as a desktop does: Exec's quoting and escapes, Path.
+    QTest::newRow("autostart") << "\\ｽﾀｰﾄｱｯﾌﾟ" << "" << QStringList();
+    QTest::newRow("menu") << "\\Velmora" << "" << QStringList();
+    QTest::newRow("desktop") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "" << QStringList();
+    QTest::newRow("arguments") << "\\Velmora" << "-a \"予定 表\" 100% $HOME"
+                               << QStringList{"-a", "予定 表", "100%", "$HOME"};
+}
+
+void SetupPlatformTest::entriesStartTheTarget()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, arguments);
+    QFETCH(QStringList, expectedArguments);
+    if (!SetupTesting::haveGio())
+        QSKIP("gio (libglib2.0-bin) is not installed");
+    UserFolders user;
+    // GLib looks for the program before it undoes Exec's "%%" escape, so gio cannot
+    // start a program whose own path holds a "%"; the escape is tried in the
+    // arguments instead.
+    const SetupTesting::ProductFolder product(QStringLiteral("ベルモ \"製品\" $HOME\\x"));
+    QVERIFY(product.isValid());
+    const QString target = product.path() + QStringLiteral("Lumetra");
+
+    QVERIFY(Platform::fCreateShellLink(folder, QStringLiteral("Lumetra"), target, arguments));
+    const QStringList entries = user.files().filter(QLatin1String(".desktop"));
+    QCOMPARE(entries.size(), 1);
+    const QString entry = user.home() + u'/' + entries[0];
+    const SetupTesting::Validation validation = SetupTesting::validateEntry(entry);
+    QVERIFY2(validation.valid, qPrintable(validation.output));
+
+    const QStringList started = SetupTesting::launchEntry(entry, product.startLog());
+    QCOMPARE(started, QStringList({product.path().chopped(1), target}) + expectedArguments);
+}
+
+void SetupPlatformTest::desktopFolder_data()
+{
+    QTest::addColumn<QByteArray>("userDirs"); // $XDG_CONFIG_HOME/user-dirs.dirs
+    QTest::addColumn<QString>("desktop");     // below home; "" for no launcher
+    QTest::addColumn<bool>("makeIt");
+
+    QTest::newRow("default") << QByteArray() << "Desktop" << true;
+    QTest::newRow("named by the user")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n") << "デスクトップ" << true;
+    QTest::newRow("no desktop folder") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/無い\"\n") << "" << false;
+}
+
+void SetupPlatformTest::desktopFolder()
+{
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, desktop);
+    QFETCH(bool, makeIt);
+    UserFolders user;
+    if (!userDirs.isEmpty())
+        TestSupport::writeFile(user.config() + QStringLiteral("/user-dirs.dirs"), userDirs);
+    if (makeIt)
+        QDir().mkpath(user.home() + u'/' + desktop);
+
+    QVERIFY(Platform::fCreateShellLink(QStringLiteral("..\\..\\ﾃﾞｽｸﾄｯﾌﾟ"), QStringLiteral("Velmora"),
+                                       QStringLiteral("/opt/Velmo"), QString()));
+    const QStringList launchers = user.files().filter(QLatin1String(".desktop"));
+    QCOMPARE(launchers, desktop.isEmpty() ? QStringList()
+                                          : QStringList{desktop + QStringLiteral("/tavo-Velmora.desktop")});
+
+    QVERIFY(Platform::deleteFile(user.windowsDesktop() + QStringLiteral("/Velmora.lnk")));
+    QCOMPARE(user.files().filter(QLatin1String(".desktop")), QStringList());
+}
+
+VELMORA_TEST_MAIN(SetupPlatformTest)
+#include "tst_setupplatform.moc"
