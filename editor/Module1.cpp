@@ -3,8 +3,12 @@
 #include "clock.h"
 #include "dates.h"
 #include "datafile.h"
+#include "frmDate.h"
 #include "frmMain.h"
 #include "messageboxes.h"
+
+#include <QListWidget>
+#include <QMdiArea>
 
 Module1::Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
                  const QString &dataFilePath)
@@ -37,6 +41,28 @@ void Module1::SortBook()
     ScheduleBook.sort();
 }
 
+void Module1::RefreshDateList()
+{
+    if (!DateList)
+        return;
+    QListWidget *list = DateList->lstDate;
+    list->clear();
+    for (int r = 1; r <= ::ScheduleBook::DayRows && !ScheduleBook.row(r).isFree(); ++r) {
+        KeyToSlashDate(ScheduleBook.row(r).key());
+        list->addItem(CurrentSlashDate);
+    }
+}
+
+void Module1::ArrangeDateList()
+{
+    if (!MainWindow || !DateList)
+        return;
+    // The pane reaches from directly below the toolbar (the workspace's top) to the
+    // bottom of the workspace, and stands at its right edge; the list fills it.
+    const QSize area = MainWindow->workspace()->viewport()->size();
+    DateList->setGeometry(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
+}
+
 void Module1::LoadBook()
 {
     file_.load(ScheduleBook);
@@ -52,7 +78,7 @@ bool Module1::SaveBook()
         : QStringLiteral("スケジュールファイル「%1」に書き込めませんでした。\r\n"
                          "ディスクの空き容量と書き込みの権限を確かめてください。")
               .arg(DataFile::FileName);
-    boxes_.tell(MainWindow, QStringLiteral("Velmora"), text, Ui::Icon::Exclamation);
+    boxes_.tell(MainWindow, AppTitle, text, Ui::Icon::Exclamation);
     return false;
 }
 

@@ -25,6 +25,10 @@ public:
     // The data file by its bare name, in the working folder.
     static QString DataFileName();
 
+    // The application title: the main window's caption and the title of every
+    // message box of the editor.
+    inline static const QString AppTitle = QStringLiteral("Velmora");
+
     // Services the windows share.
     const Clock &clock() const { return clock_; }
     Ui::MessageBoxes &boxes() { return boxes_; }

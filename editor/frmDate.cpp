@@ -1,0 +1,84 @@
+#include "frmDate.h"
+
+#include "Module1.h"
+#include "frmAddSuke.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+
+frmDate::frmDate(Module1 &module, QWidget *parent)
+    : QMdiSubWindow(parent), lstDate(new QListWidget), module_(module)
+{
+    setWindowTitle(QStringLiteral("登録日付一覧"));
+    setAccessibleName(QStringLiteral("登録日付一覧"));
+    // No caption bar, no frame and no window menu: the user cannot move, size or
+    // close the pane; the main window places it.
+    setWindowFlags(Qt::FramelessWindowHint);
+    setSystemMenu(nullptr);
+
+    lstDate->setObjectName(QStringLiteral("lstDate"));
+    lstDate->setAccessibleName(QStringLiteral("登録日付一覧"));
+    lstDate->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstDate->setSortingEnabled(false);
+    lstDate->installEventFilter(this);
+    lstDate->viewport()->installEventFilter(this);
+    setWidget(lstDate);
+    resize(PaneWidth, DesignedHeight);
+}
+
+void frmDate::closeEvent(QCloseEvent *event)
+{
+    // The pane lives as long as the main window.
+    event->ignore();
+}
+
+bool frmDate::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double-click anywhere in the list opens the selected day; Enter does the
+    // same from the keyboard.
+    if (watched == lstDate->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        openSelectedDay();
+        return true;
+    }
+    if (watched == lstDate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openSelectedDay();
+            return true;
+        }
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return leavePane(key == Qt::Key_Tab);
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+// A child window keeps Tab to itself; the pane's only control hands it on to the
+// main window's own controls (the toolbar), so they stay reachable from here.
+bool frmDate::leavePane(bool forward)
+{
+    QWidget *workspace = parentWidget();
+    QWidget *next = lstDate;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != lstDate
+             && ((workspace && workspace->isAncestorOf(next)) || !(next->focusPolicy() & Qt::TabFocus)
+                 || !next->isVisible() || !next->isEnabled()));
+    if (next == lstDate)
+        return false;
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void frmDate::openSelectedDay()
+{
+    const QList<QListWidgetItem *> selected = lstDate->selectedItems();
+    // With nothing selected there is no day to open.
+    if (selected.isEmpty())
+        return;
+    module_.SlashDateToKey(selected.first()->text());
+    module_.CurrentKey = module_.DateKeyResult;
+    frmAddSuke::open(module_);
+}

@@ -1,1 +1,31 @@
 #pragma once
+
+#include <QMdiSubWindow>
+
+class Module1;
+class QListWidget;
+
+// The date list pane: a frameless child of the main window's workspace at its
+// right edge, listing the book's days. It lives as long as the main window.
+class frmDate : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    explicit frmDate(Module1 &module, QWidget *parent = nullptr);
+
+    // 1950 twips wide, 4545 twips high as designed (15 twips to a pixel).
+    static constexpr int PaneWidth = 130;
+    static constexpr int DesignedHeight = 303;
+
+    QListWidget *const lstDate;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool leavePane(bool forward);
+    void openSelectedDay();
+
+    Module1 &module_;
+};

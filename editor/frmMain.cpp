@@ -1,0 +1,328 @@
+#include "frmMain.h"
+
+#include "Module1.h"
+#include "frmAddSuke.h"
+#include "frmDate.h"
+#include "frmDel.h"
+#include "frmNew.h"
+#include "frmVer.h"
+#include "messageboxes.h"
+#include "platform.h"
+#include "settingsstore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
+
+namespace {
+
+const QString SettingsApplication = QStringLiteral("tavo");
+const QString SettingsSection = QStringLiteral("startupset");
+const QString StartupKey = QStringLiteral("startup");
+
+// 9855 x 7455 twips at 15 twips to a pixel.
+constexpr QSize DesignedSize(657, 497);
+// 420 twips.
+constexpr int ToolBarHeight = 28;
+
+}
+
+frmMain::frmMain(Module1 &module, QWidget *parent)
+    : QMainWindow(parent), module_(module), workspace_(new QMdiArea(this)),
+      helpFolder_(Platform::productFolder())
+{
+    workspace_->setAccessibleName(QStringLiteral("作業領域"));
+    // The date list pane is a child window too; it must never be maximised along
+    // with an editing window.
+    workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    workspace_->viewport()->installEventFilter(this);
+    setCentralWidget(workspace_);
+    buildMenus();
+    buildToolBar();
+    resize(DesignedSize);
+#if QT_CONFIG(sessionmanager)
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::commitData);
+#endif
+    load();
+}
+
+frmMain::~frmMain()
+{
+    module_.MainWindow = nullptr;
+    module_.DateList = nullptr;
+}
+
+QMdiArea *frmMain::workspace() const
+{
+    return workspace_;
+}
+
+void frmMain::buildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuNew = mnuFile->addAction(QStringLiteral("新規作成(&N)"), this, &frmMain::New);
+    mnuSave = mnuFile->addAction(QStringLiteral("書き込み(&S)"), this, &frmMain::Save);
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close);
+
+    mnuSuke = menuBar()->addMenu(QStringLiteral("スケジュール(&S)"));
+    mnuAdd = mnuSuke->addAction(QStringLiteral("スケジュールの追加・変更(&A)..."), this,
+                                &frmMain::AddOrChangeDay);
+    mnuAdd->setShortcut(Qt::Key_F2);
+    mnuDel = mnuSuke->addAction(QStringLiteral("スケジュールの削除(&D)..."), this,
+                                &frmMain::DeleteDay);
+    mnuDel->setShortcut(Qt::Key_Delete);
+    mnuReader = mnuSuke->addAction(QStringLiteral("Lumetraの起動"));
+    mnuReader->setCheckable(true);
+    mnuReader->setChecked(true);
+    connect(mnuReader, &QAction::triggered, this, &frmMain::readerStartupToggled);
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuTOC = mnuHelp->addAction(QStringLiteral("目次(&H)..."), this, &frmMain::HelpContents);
+    mnuTOC->setShortcut(Qt::Key_F1);
+    mnuVer = mnuHelp->addAction(QStringLiteral("バージョン情報(&V)..."), this,
+                                &frmMain::VersionInformation);
+
+    // The menu bar offers no menu of its own to hide the toolbar.
+    menuBar()->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void frmMain::buildToolBar()
+{
+    // The pictures live in this static library; a program linking it pulls them in
+    // only when asked by name.
+    Q_INIT_RESOURCE(toolbar);
+
+    ToolBar1 = new QToolBar(QStringLiteral("ツールバー"), this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(QStringLiteral("ツールバー"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setFixedHeight(ToolBarHeight);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    struct Button { const char *picture; QString tip; };
+    // Left to right; an empty picture is a separator. The index counts separators.
+    const Button buttons[] = {
+        {":/toolbar/new.xpm", QStringLiteral("新規作成")},
+        {":/toolbar/save.xpm", QStringLiteral("書き込み")},
+        {nullptr, {}},
+        {":/toolbar/add.xpm", QStringLiteral("スケジュールの追加・変更")},
+        {":/toolbar/delete.xpm", QStringLiteral("スケジュールの削除")},
+        {nullptr, {}},
+        {":/toolbar/help.xpm", QStringLiteral("ヘルプ")},
+    };
+    int index = 0;
+    for (const Button &button : buttons) {
+        ++index;
+        if (!button.picture) {
+            ToolBar1->addSeparator()->setData(index);
+            continue;
+        }
+        QAction *action = ToolBar1->addAction(QIcon(QString::fromLatin1(button.picture)), button.tip);
+        action->setToolTip(button.tip);
+        action->setData(index);
+        // Reachable by Tab like any other control, and named for screen readers.
+        QWidget *widget = ToolBar1->widgetForAction(action);
+        widget->setFocusPolicy(Qt::TabFocus);
+        widget->setAccessibleName(button.tip);
+    }
+    connect(ToolBar1, &QToolBar::actionTriggered, this,
+            [this](QAction *action) { ToolBar1ButtonClick(action->data().toInt()); });
+}
+
+void frmMain::load()
+{
+    module_.MainWindow = this;
+
+    auto *pane = new frmDate(module_);
+    workspace_->addSubWindow(pane);
+    module_.DateList = pane;
+    pane->show();
+    module_.ArrangeDateList();
+
+    if (module_.settings().ReadSetting(SettingsApplication, SettingsSection, StartupKey)
+        == QLatin1String("no"))
+        mnuReader->setChecked(false);
+
+    setWindowTitle(Module1::AppTitle);
+
+    module_.LoadBook();
+    module_.SnapshotBook();
+    module_.DropPastDays();
+    // Past days dropped or rows reordered: the file is brought in line at once. If
+    // that write fails the user has been told, and closing will offer it again.
+    if (module_.BookChanged() && module_.SaveBook())
+        module_.SnapshotBook();
+
+    module_.RefreshDateList();
+}
+
+void frmMain::setHelpFolder(const QString &folder)
+{
+    helpFolder_ = folder;
+}
+
+QString frmMain::helpFilePath() const
+{
+    return Platform::fileInFolder(helpFolder_, QStringLiteral("velmo.hlp"));
+}
+
+void frmMain::ToolBar1ButtonClick(int index)
+{
+    switch (index) {
+    case 1: New(); break;
+    case 2: Save(); break;
+    case 4: AddOrChangeDay(); break;
+    case 5: DeleteDay(); break;
+    case 7: HelpContents(); break;
+    default: break;
+    }
+}
+
+void frmMain::New()
+{
+    const Ui::Answer answer = module_.boxes().show(
+        this, {Module1::AppTitle,
+               QStringLiteral("スケジュールデータを全て消去します。\r\nよろしいですか？"),
+               Ui::Icon::None, Ui::Buttons::YesNo});
+    if (answer == Ui::Answer::Yes) {
+        for (qint16 row = 1; row <= ScheduleBook::DayRows; ++row)
+            module_.ClearDay(row);
+    }
+    if (module_.SaveBook())
+        module_.SnapshotBook();
+    module_.RefreshDateList();
+}
+
+void frmMain::Save()
+{
+    const Ui::Answer answer = module_.boxes().show(
+        this, {Module1::AppTitle,
+               QStringLiteral("スケジュールデータを書き込みます。\r\nよろしいですか？"),
+               Ui::Icon::None, Ui::Buttons::YesNo});
+    if (answer == Ui::Answer::Yes && module_.SaveBook())
+        module_.SnapshotBook();
+}
+
+void frmMain::AddOrChangeDay()
+{
+    frmNew::open(module_);
+}
+
+void frmMain::DeleteDay()
+{
+    frmDel::open(module_);
+}
+
+void frmMain::readerStartupToggled(bool checked)
+{
+    // The action has already toggled its own mark: a cleared mark turns the reader off.
+    module_.settings().WriteSetting(SettingsApplication, SettingsSection, StartupKey,
+                                    checked ? QString() : QStringLiteral("no"));
+}
+
+void frmMain::HelpContents()
+{
+    // Handed to the desktop's viewer for the file; a missing file or a desktop
+    // without a viewer for it is not reported.
+    const QString path = helpFilePath();
+    if (QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void frmMain::VersionInformation()
+{
+    frmVer::open(this);
+}
+
+bool frmMain::closingAsks() const
+{
+    return module_.BookChanged() && !(declinedBook_ && *declinedBook_ == module_.ScheduleBook);
+}
+
+bool frmMain::mayClose()
+{
+    if (!closingAsks())
+        return true;
+    const Ui::Answer answer = module_.boxes().show(
+        this, {Module1::AppTitle, QStringLiteral("スケジュールデータに変更があります\r\n保存しますか？"),
+               Ui::Icon::None, Ui::Buttons::YesNoCancel});
+    switch (answer) {
+    case Ui::Answer::Yes:
+        // A failed write keeps the editor open, so the changes are not lost.
+        if (!module_.SaveBook())
+            return false;
+        module_.SnapshotBook();
+        return true;
+    case Ui::Answer::No:
+        // Remembered, so the closing that follows a session's end asks only once.
+        declinedBook_ = module_.ScheduleBook;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The editor ends with its main window: its other windows go with it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
+}
+
+#if QT_CONFIG(sessionmanager)
+void frmMain::commitData(QSessionManager &manager)
+{
+    // Logging off asks the closing question too; Cancel, or a write that fails,
+    // stops the session from ending.
+    if (!closingAsks() || !manager.allowsInteraction())
+        return;
+    const bool mayEnd = mayClose();
+    manager.release();
+    if (!mayEnd)
+        manager.cancel();
+}
+#endif
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pane follows every change of the workspace's size, that is every resize
+    // of the main window.
+    if (watched == workspace_->viewport() && event->type() == QEvent::Resize)
+        module_.ArrangeDateList();
+    return QMainWindow::eventFilter(watched, event);
+}

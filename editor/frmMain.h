@@ -1,18 +1,82 @@
 #pragma once
 
+#include "schedulebook.h"
+
 #include <QMainWindow>
 
+#include <optional>
+
 class Module1;
+class QAction;
 class QMdiArea;
+class QMenu;
+class QSessionManager;
+class QToolBar;
 
 // The editor's main window: a multiple-document frame holding the date list pane
-// and the editing windows.
+// and the editing windows. It owns the editor's life: it loads the book as it is
+// made, and asks about unsaved changes whenever it is about to close.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit frmMain(Module1 &module, QWidget *parent = nullptr);
+    ~frmMain() override;
 
     // The client area that holds the date list pane and the editing windows.
     QMdiArea *workspace() const;
+
+    // The folder whose "velmo.hlp" the help command opens: the program's own
+    // folder unless set otherwise.
+    void setHelpFolder(const QString &folder);
+    QString helpFilePath() const;
+
+    // Runs the command of toolbar button `index` (1 to 7, separators counted);
+    // the separators (3 and 6) and any other index do nothing.
+    void ToolBar1ButtonClick(int index);
+
+    // The commands of the menus and the toolbar.
+    void New();
+    void Save();
+    void AddOrChangeDay();
+    void DeleteDay();
+    void HelpContents();
+    void VersionInformation();
+
+    // The menus, their entries and the toolbar, named as the program names them.
+    QMenu *mnuFile;
+    QAction *mnuNew;
+    QAction *mnuSave;
+    QAction *mnuExit;
+    QMenu *mnuSuke;
+    QAction *mnuAdd;
+    QAction *mnuDel;
+    QAction *mnuReader;
+    QMenu *mnuHelp;
+    QAction *mnuTOC;
+    QAction *mnuVer;
+    QToolBar *ToolBar1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void load();
+    void readerStartupToggled(bool checked);
+    // Whether closing now would ask; and the question itself, true when the
+    // editor may end.
+    bool closingAsks() const;
+    bool mayClose();
+    void commitData(QSessionManager &manager);
+
+    Module1 &module_;
+    QMdiArea *workspace_;
+    QString helpFolder_;
+    bool centred_ = false;
+    // The book as it was when the closing question was answered No.
+    std::optional<ScheduleBook> declinedBook_;
 };

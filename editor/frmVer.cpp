@@ -1,0 +1,40 @@
+#include "frmVer.h"
+
+#include "look.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmVer *frmVer::open(QWidget *owner)
+{
+    static QPointer<frmVer> window;
+    if (!window)
+        window = new frmVer(owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+frmVer::frmVer(QWidget *owner)
+    : QDialog(owner), Label1(new QLabel(QStringLiteral("VelmoraVer.1.0"))),
+      Command1(new QPushButton(QStringLiteral("OK")))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    // 5430 x 2865 twips.
+    setFixedSize(362, 191);
+
+    Label1->setFont(Ui::japaneseFont(15.75, true));
+    Label1->setAlignment(Qt::AlignCenter);
+    Command1->setAccessibleName(QStringLiteral("OK"));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1, 1);
+    layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    Command1->setFocus();
+}

@@ -1,1 +1,22 @@
 #pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The version window: a modeless window with the program's name and version.
+class frmVer : public QDialog
+{
+    Q_OBJECT
+public:
+    // Shows the single version window over `owner`, making it if needed, and
+    // brings it forward.
+    static frmVer *open(QWidget *owner);
+
+    QLabel *const Label1;
+    QPushButton *const Command1;
+
+private:
+    explicit frmVer(QWidget *owner);
+};

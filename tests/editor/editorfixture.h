@@ -1,0 +1,146 @@
+#pragma once
+
+// A started editor for window tests: a temporary working folder made current (so
+// "velmo.dat" by its bare name lies there), a settings store in a temporary
+// folder, a fixed "today", scripted message boxes, the Module1 and its main window.
+
+#include "Module1.h"
+#include "fixedclock.h"
+#include "frmDate.h"
+#include "frmMain.h"
+#include "scriptedmessageboxes.h"
+#include "settingsstore.h"
+#include "testmain.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace EditorTest {
+
+// A text with its bytes in code page 932, spelt out byte by byte so that a test
+// does not rely on the program's own conversion.
+struct Text
+{
+    QString text;
+    QByteArray bytes;
+};
+inline const Text Meeting{QStringLiteral("会議"), QByteArrayLiteral("\x89\xef\x8b\x63")};
+// The second byte of 予 is 0x5C, a backslash in ASCII.
+inline const Text Plan{QStringLiteral("予定"), QByteArrayLiteral("\x97\x5c\x92\xe8")};
+
+// A record of the data file: the key and up to four entries, as bytes.
+struct Day
+{
+    QByteArray key;
+    QByteArrayList entries = {};
+};
+
+// The bytes of a data file holding `days` in rows 1, 2, ... as given, the other
+// records up to 100 free.
+inline QByteArray dataFileBytes(const QList<Day> &days)
+{
+    QByteArray bytes;
+    for (int row = 0; row < 100; ++row) {
+        QByteArrayList fields(5);
+        if (row < days.size()) {
+            fields[0] = days[row].key;
+            for (int n = 0; n < days[row].entries.size() && n < 4; ++n)
+                fields[n + 1] = days[row].entries[n];
+        }
+        for (int f = 0; f < 5; ++f)
+            bytes += (f ? ",\"" : "\"") + fields[f] + '"';
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+class EditorFixture
+{
+    QTemporaryDir folder_;
+    QTemporaryDir settingsFolder_;
+    QString previousFolder_ = QDir::currentPath();
+
+public:
+    explicit EditorFixture(QDate today = QDate(2000, 5, 7))
+        : clock(today), settings(settingsFolder_.path())
+    {
+        QDir::setCurrent(folder_.path());
+        // A test closes main windows; that must not stop the event loops of the
+        // boxes and dialogs that later tests run.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    ~EditorFixture()
+    {
+        window_.reset();
+        module_.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    EditorFixture(const EditorFixture &) = delete;
+    EditorFixture &operator=(const EditorFixture &) = delete;
+
+    FixedClock clock;
+    ScriptedMessageBoxes boxes;
+    SettingsStore settings;
+
+    // Set before start(): the data file path that Module1 is given (its bare name,
+    // in the working folder, unless changed) and the boxes the windows are handed.
+    QString moduleDataFilePath = Module1::DataFileName();
+    Ui::MessageBoxes *windowBoxes = &boxes;
+
+    // The working folder and "velmo.dat" in it.
+    QString folder() const { return folder_.path(); }
+    QString dataFilePath() const { return QDir(folder_.path()).filePath(QStringLiteral("velmo.dat")); }
+    void writeDataFile(const QList<Day> &days) const { TestSupport::writeFile(dataFilePath(), dataFileBytes(days)); }
+    void writeDataFile(const QByteArray &bytes) const { TestSupport::writeFile(dataFilePath(), bytes); }
+    QByteArray dataFile() const { return TestSupport::readFile(dataFilePath()); }
+    bool dataFileExists() const { return QFileInfo::exists(dataFilePath()); }
+
+    // The stored reader start-up setting.
+    QString startupSetting() const
+    {
+        return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
+                                    QStringLiteral("startup"));
+    }
+    void setStartupSetting(const QString &value)
+    {
+        settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
+                              QStringLiteral("startup"), value);
+    }
+
+    // Makes the Module1 and the main window (which loads the book as it is made),
+    // shows the window and waits until it is active.
+    frmMain &start()
+    {
+        module_ = std::make_unique<Module1>(clock, *windowBoxes, settings, moduleDataFilePath);
+        window_ = std::make_unique<frmMain>(*module_);
+        window_->show();
+        window_->activateWindow();
+        if (!QTest::qWaitForWindowActive(window_.get()))
+            QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+        return *window_;
+    }
+
+    Module1 &module() { return *module_; }
+    frmMain &window() { return *window_; }
+    QListWidget *lstDate() { return module_->DateList->lstDate; }
+    QStringList dateListItems()
+    {
+        QStringList items;
+        for (int i = 0; i < lstDate()->count(); ++i)
+            items.append(lstDate()->item(i)->text());
+        return items;
+    }
+
+private:
+    std::unique_ptr<Module1> module_;
+    std::unique_ptr<frmMain> window_;
+};
+
+}

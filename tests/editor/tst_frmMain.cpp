@@ -1,0 +1,845 @@
+#include "editorfixture.h"
+
+#include "frmAddSuke.h"
+#include "frmDel.h"
+#include "frmNew.h"
+#include "frmVer.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace EditorTest;
+using Ui::Answer;
+
+namespace {
+
+const QString ClosingQuestion = QStringLiteral("スケジュールデータに変更があります\r\n保存しますか？");
+const QString NewQuestion = QStringLiteral("スケジュールデータを全て消去します。\r\nよろしいですか？");
+const QString SaveQuestion = QStringLiteral("スケジュールデータを書き込みます。\r\nよろしいですか？");
+const QString WriteFailed = QStringLiteral("スケジュールファイル「velmo.dat」に書き込めませんでした。\r\n"
+                                           "ディスクの空き容量と書き込みの権限を確かめてください。");
+
+const Day May10{"20000510", {Meeting.bytes, "", "", Plan.bytes}};
+const Day May20{"20000520", {Plan.bytes}};
+const Day June1{"20000601", {Meeting.bytes}};
+
+// A change to the book as an editing window would make it.
+void putDay(Module1 &module, const QString &key, const QString &entry1)
+{
+    DayRecord &day = module.ScheduleBook.row(module.ScheduleBook.findRowFor(key));
+    day.key() = key;
+    day.entry(1) = entry1;
+    module.SortBook();
+    module.RefreshDateList();
+}
+
+// Opens a menu with Alt and its letter, and chooses an entry by its letter or by
+// the arrow keys and Enter.
+void chooseFromMenu(QWidget *window, Qt::Key menuLetter, QList<Qt::Key> keys)
+{
+    QTest::keyClick(window, menuLetter, Qt::AltModifier);
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    for (Qt::Key key : keys)
+        QTest::keyClick(popup, key);
+}
+
+// A double-click as the mouse makes it: a click, then the second press that the
+// system reports as a double-click.
+void doubleClick(QListWidget *list, QPoint position)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, position);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, position);
+}
+
+template<typename T>
+QList<T *> visibleWindows()
+{
+    QList<T *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
+            found.append(window);
+    }
+    return found;
+}
+
+QList<frmAddSuke *> editingWindows(frmMain &window)
+{
+    QList<frmAddSuke *> found;
+    for (QMdiSubWindow *sub : window.workspace()->subWindowList()) {
+        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
+            found.append(editing);
+    }
+    return found;
+}
+
+// Makes every write of this process longer than `bytes` fail, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+}
+
+// Records what the desktop is asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp_data();
+    void startUp();
+    void startUpKeepsAnUncleanFile();
+    void startUpWriteFails();
+    void windowLooks();
+    void menus();
+    void closing_data();
+    void closing();
+    void closingWithARealBox();
+    void closingTakesTheOtherWindows();
+    void failedSaveKeepsChanges_data();
+    void failedSaveKeepsChanges();
+    void newBook_data();
+    void newBook();
+    void save_data();
+    void save();
+    void readerStartup_data();
+    void readerStartup();
+    void helpPath_data();
+    void helpPath();
+    void helpOpensTheFileWhenItExists();
+    void toolBar();
+    void toolBarSeparatorsDoNothing();
+    void toolBarByKeyboard();
+    void dialogCommands();
+    void paneFollowsResizes();
+    void doubleClickOpensTheDay();
+    void doubleClickWithNothingSelected();
+    void versionWindow();
+};
+
+void tst_frmMain::startUp_data()
+{
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<QList<Day>>("fileDays");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<bool>("rewritten");
+    // The days the file holds afterwards.
+    QTest::addColumn<QList<Day>>("kept");
+
+    // Today is 2000/05/07.
+    const Day april30{"20000430", {Meeting.bytes}};
+    const Day may6{"20000506", {"", Plan.bytes}};
+    const Day may7{"20000507", {Plan.bytes, Meeting.bytes, "a, b ", " "}};
+
+    QTest::newRow("no file") << false << QList<Day>{} << QStringList{} << false << QList<Day>{};
+    QTest::newRow("all days past") << true << QList<Day>{april30, may6} << QStringList{} << true
+                                   << QList<Day>{};
+    QTest::newRow("some past") << true << QList<Day>{april30, may7, may6, May10}
+                               << QStringList{"2000/05/07", "2000/05/10"} << true
+                               << QList<Day>{may7, May10};
+    QTest::newRow("a day dated today") << true << QList<Day>{may7, May10}
+                                       << QStringList{"2000/05/07", "2000/05/10"} << false
+                                       << QList<Day>{may7, May10};
+    QTest::newRow("rows out of order") << true << QList<Day>{June1, May10, may7}
+                                       << QStringList{"2000/05/07", "2000/05/10", "2000/06/01"} << true
+                                       << QList<Day>{may7, May10, June1};
+
+    QList<Day> full;
+    QStringList fullList;
+    for (int n = 0; n < 100; ++n) {
+        const QDate date = QDate(2000, 5, 7).addDays(n);
+        full.append({date.toString(QStringLiteral("yyyyMMdd")).toLatin1(), {Meeting.bytes}});
+        fullList.append(date.toString(QStringLiteral("yyyy/MM/dd")));
+    }
+    QTest::newRow("a full book") << true << full << fullList << false << full;
+}
+
+void tst_frmMain::startUp()
+{
+    QFETCH(bool, hasFile);
+    QFETCH(QList<Day>, fileDays);
+    QFETCH(QStringList, list);
+    QFETCH(bool, rewritten);
+    QFETCH(QList<Day>, kept);
+
+    EditorFixture editor;
+    const QDateTime longAgo(QDate(1999, 1, 1), QTime(0, 0));
+    if (hasFile) {
+        editor.writeDataFile(fileDays);
+        QFile file(editor.dataFilePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    frmMain &window = editor.start();
+
+    QCOMPARE(editor.dateListItems(), list);
+    if (hasFile) {
+        QCOMPARE(editor.dataFile(), dataFileBytes(kept));
+        // A file that is already right is not written at all.
+        if (!rewritten)
+            QCOMPARE(QFileInfo(editor.dataFilePath()).lastModified(), longAgo);
+    } else {
+        QVERIFY(!editor.dataFileExists());
+    }
+    QVERIFY(!editor.module().BookChanged());
+    QVERIFY(window.close());
+    QVERIFY(editor.boxes.shown().isEmpty());
+}
+
+void tst_frmMain::startUpKeepsAnUncleanFile()
+{
+    // A hand-edited file of two records, one of them past: start-up rewrites it,
+    // and the original bytes stay beside it.
+    EditorFixture editor;
+    const QByteArray original = "\"20000401\",\"\",\"\",\"\",\"\"\r\n\"20000510\",\"" + Meeting.bytes
+                                + "\",\"\",\"\",\"\"\r\n";
+    editor.writeDataFile(original);
+    editor.start();
+
+    QCOMPARE(editor.dateListItems(), QStringList{"2000/05/10"});
+    QCOMPARE(editor.dataFile(), dataFileBytes({{"20000510", {Meeting.bytes}}}));
+    QCOMPARE(TestSupport::readFile(editor.dataFilePath() + ".bak"), original);
+}
+
+void tst_frmMain::startUpWriteFails()
+{
+    // Past days dropped, but the disk is full: the user is told, the file keeps its
+    // days, and closing offers to save again.
+    EditorFixture editor;
+    editor.writeDataFile({{"20000401", {Meeting.bytes}}, May10});
+    const QByteArray before = editor.dataFile();
+    editor.boxes.answer(Answer::Ok);
+    {
+        FileSizeLimit limit(100);
+        editor.start();
+    }
+    QCOMPARE(editor.boxes.shown().size(), 1);
+    const Ui::Message failure = editor.boxes.shown().first().message;
+    QCOMPARE(failure.title, QStringLiteral("Velmora"));
+    QCOMPARE(failure.text, WriteFailed);
+    QCOMPARE(failure.icon, Ui::Icon::Exclamation);
+    QCOMPARE(editor.dataFile(), before);
+    QCOMPARE(editor.dateListItems(), QStringList{"2000/05/10"});
+
+    editor.boxes.answer(Answer::Yes);
+    QVERIFY(editor.window().close());
+    QCOMPARE(editor.boxes.texts().last(), ClosingQuestion);
+    QCOMPARE(editor.dataFile(), dataFileBytes({May10}));
+}
+
+void tst_frmMain::windowLooks()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velmora"));
+    QCOMPARE(window.size(), QSize(657, 497));
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    QVERIFY((window.frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+    QCOMPARE(window.ToolBar1->height(), 28);
+    QCOMPARE(window.workspace()->background().color(),
+             window.workspace()->palette().color(QPalette::Dark));
+    QVERIFY(window.ToolBar1->geometry().bottom() < window.workspace()->geometry().top());
+}
+
+void tst_frmMain::menus()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+
+    QStringList titles;
+    for (QAction *menu : window.menuBar()->actions())
+        titles.append(menu->text());
+    QCOMPARE(titles, (QStringList{"ファイル(&F)", "スケジュール(&S)", "ヘルプ(&H)"}));
+
+    struct Entry { QAction *action; QString caption; QKeySequence shortcut; };
+    const QList<QList<Entry>> menus = {
+        {{window.mnuNew, "新規作成(&N)", {}}, {window.mnuSave, "書き込み(&S)", {}}, {nullptr, {}, {}},
+         {window.mnuExit, "終了(&X)", {}}},
+        {{window.mnuAdd, "スケジュールの追加・変更(&A)...", Qt::Key_F2},
+         {window.mnuDel, "スケジュールの削除(&D)...", Qt::Key_Delete},
+         {window.mnuReader, "Lumetraの起動", {}}},
+        {{window.mnuTOC, "目次(&H)...", Qt::Key_F1}, {window.mnuVer, "バージョン情報(&V)...", {}}},
+    };
+    const QList<QMenu *> shown = {window.mnuFile, window.mnuSuke, window.mnuHelp};
+    for (int m = 0; m < menus.size(); ++m) {
+        const QList<QAction *> actions = shown[m]->actions();
+        QCOMPARE(actions.size(), menus[m].size());
+        for (int e = 0; e < actions.size(); ++e) {
+            const Entry &entry = menus[m][e];
+            if (!entry.action) {
+                QVERIFY(actions[e]->isSeparator());
+                continue;
+            }
+            QCOMPARE(actions[e], entry.action);
+            QCOMPARE(entry.action->text(), entry.caption);
+            QCOMPARE(entry.action->shortcut(), entry.shortcut);
+        }
+    }
+    QVERIFY(window.mnuReader->isCheckable());
+    QVERIFY(window.mnuReader->isChecked());
+}
+
+void tst_frmMain::closing_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("written");
+
+    for (bool byMenu : {true, false}) {
+        const char *cause = byMenu ? "終了" : "close box";
+        QTest::addRow("%s, Yes", cause) << byMenu << Answer::Yes << false << true;
+        QTest::addRow("%s, No", cause) << byMenu << Answer::No << false << false;
+        QTest::addRow("%s, Cancel", cause) << byMenu << Answer::Cancel << true << false;
+    }
+}
+
+void tst_frmMain::closing()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(Answer, answer);
+    QFETCH(bool, staysOpen);
+    QFETCH(bool, written);
+
+    EditorFixture editor;
+    editor.writeDataFile({May10});
+    const QByteArray before = editor.dataFile();
+    frmMain &window = editor.start();
+    putDay(editor.module(), "20000601", Meeting.text);
+
+    editor.boxes.answer(answer);
+    if (byMenu)
+        chooseFromMenu(&window, Qt::Key_F, {Qt::Key_X});
+    else
+        window.close();
+
+    QCOMPARE(editor.boxes.shown().size(), 1);
+    const ScriptedMessageBoxes::Shown &box = editor.boxes.shown().first();
+    QCOMPARE(box.message.title, QStringLiteral("Velmora"));
+    QCOMPARE(box.message.text, ClosingQuestion);
+    QCOMPARE(box.message.icon, Ui::Icon::None);
+    QCOMPARE(box.message.buttons, Ui::Buttons::YesNoCancel);
+    QCOMPARE(box.parent.data(), static_cast<QWidget *>(&window));
+
+    QCOMPARE(window.isVisible(), staysOpen);
+    QCOMPARE(editor.dataFile(), written ? dataFileBytes({May10, June1}) : before);
+    if (staysOpen) {
+        QCOMPARE(editor.dateListItems(), (QStringList{"2000/05/10", "2000/06/01"}));
+        QVERIFY(editor.module().BookChanged());
+    }
+}
+
+void tst_frmMain::closingWithARealBox()
+{
+    EditorFixture editor;
+    Ui::DesktopMessageBoxes desktop;
+    editor.windowBoxes = &desktop;
+    frmMain &window = editor.start();
+    putDay(editor.module(), "20000601", Meeting.text);
+
+    const auto press = [](const QString &caption) {
+        TestSupport::whenModalAppears([caption](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Velmora"));
+            QCOMPARE(box->text(), QStringLiteral("スケジュールデータに変更があります\n保存しますか？"));
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QStringList captions;
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                captions.append(button->text());
+                if (button->text() == caption)
+                    chosen = button;
+            }
+            captions.sort();
+            QStringList expected{"はい(&Y)", "いいえ(&N)", "キャンセル"};
+            expected.sort();
+            QCOMPARE(captions, expected);
+            QVERIFY(chosen);
+            chosen->click();
+        });
+    };
+
+    press(QStringLiteral("キャンセル"));
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QVERIFY(!editor.dataFileExists());
+
+    press(QStringLiteral("いいえ(&N)"));
+    QVERIFY(window.close());
+    QVERIFY(!editor.dataFileExists());
+}
+
+void tst_frmMain::closingTakesTheOtherWindows()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    window.VersionInformation();
+    window.AddOrChangeDay();
+    QCOMPARE(visibleWindows<frmVer>().size(), 1);
+    QCOMPARE(visibleWindows<frmNew>().size(), 1);
+    QVERIFY(window.close());
+    QVERIFY(visibleWindows<frmVer>().isEmpty());
+    QVERIFY(visibleWindows<frmNew>().isEmpty());
+}
+
+void tst_frmMain::failedSaveKeepsChanges_data()
+{
+    QTest::addColumn<bool>("atClosing");
+    QTest::addColumn<bool>("unstorable");
+    QTest::newRow("closing, no folder") << true << false;
+    QTest::newRow("書き込み, no folder") << false << false;
+    QTest::newRow("closing, text beyond code page 932") << true << true;
+    QTest::newRow("書き込み, text beyond code page 932") << false << true;
+}
+
+void tst_frmMain::failedSaveKeepsChanges()
+{
+    QFETCH(bool, atClosing);
+    QFETCH(bool, unstorable);
+
+    EditorFixture editor;
+    // Either the data file's folder is a regular file, so no write can succeed, or
+    // an entry holds a character that the file cannot.
+    const QString blocker = QDir(editor.folder()).filePath("blocker");
+    TestSupport::writeFile(blocker, "not a folder");
+    if (unstorable)
+        editor.writeDataFile({May10});
+    else
+        editor.moduleDataFilePath = QDir(blocker).filePath("velmo.dat");
+    const QByteArray before = editor.dataFile();
+    frmMain &window = editor.start();
+    putDay(editor.module(), "20000601", unstorable ? QStringLiteral("会議\U0001F600") : Meeting.text);
+
+    editor.boxes.answer(Answer::Yes);
+    editor.boxes.answer(Answer::Ok);
+    if (atClosing)
+        QVERIFY(!window.close());
+    else
+        window.Save();
+    const QString failureText = unstorable
+        ? QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。")
+        : WriteFailed;
+    QCOMPARE(editor.boxes.texts(), (QStringList{atClosing ? ClosingQuestion : SaveQuestion, failureText}));
+    const Ui::Message failure = editor.boxes.shown().last().message;
+    QCOMPARE(failure.title, QStringLiteral("Velmora"));
+    QCOMPARE(failure.icon, Ui::Icon::Exclamation);
+    QCOMPARE(failure.buttons, Ui::Buttons::Ok);
+
+    QVERIFY(window.isVisible());
+    QVERIFY(editor.module().BookChanged());
+    QCOMPARE(editor.dateListItems().last(), QStringLiteral("2000/06/01"));
+    QCOMPARE(editor.dataFile(), before);
+    QCOMPARE(TestSupport::readFile(blocker), QByteArray("not a folder"));
+
+    // The changes are still offered at the next closing.
+    editor.boxes.answer(Answer::No);
+    QVERIFY(window.close());
+    QCOMPARE(editor.boxes.texts().last(), ClosingQuestion);
+}
+
+void tst_frmMain::newBook_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QList<Day>>("file");
+
+    QTest::newRow("Yes") << Answer::Yes << QStringList{} << QList<Day>{};
+    QTest::newRow("No") << Answer::No << QStringList{"2000/05/10", "2000/05/20"}
+                        << QList<Day>{May10, May20};
+}
+
+void tst_frmMain::newBook()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, list);
+    QFETCH(QList<Day>, file);
+
+    EditorFixture editor;
+    editor.writeDataFile({May10});
+    frmMain &window = editor.start();
+    putDay(editor.module(), "20000520", Plan.text);
+
+    editor.boxes.answer(answer);
+    QTest::mouseClick(window.ToolBar1->widgetForAction(window.ToolBar1->actions().at(0)), Qt::LeftButton);
+    const Ui::Message question = editor.boxes.shown().first().message;
+    QCOMPARE(question.title, QStringLiteral("Velmora"));
+    QCOMPARE(question.text, NewQuestion);
+    QCOMPARE(question.icon, Ui::Icon::None);
+    QCOMPARE(question.buttons, Ui::Buttons::YesNo);
+
+    QCOMPARE(editor.dateListItems(), list);
+    QCOMPARE(editor.dataFile(), dataFileBytes(file));
+    QVERIFY(window.close());
+    QCOMPARE(editor.boxes.shown().size(), 1);
+}
+
+void tst_frmMain::save_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Yes") << Answer::Yes;
+    QTest::newRow("No") << Answer::No;
+}
+
+void tst_frmMain::save()
+{
+    QFETCH(Answer, answer);
+
+    EditorFixture editor;
+    editor.writeDataFile({May10});
+    const QByteArray before = editor.dataFile();
+    frmMain &window = editor.start();
+    putDay(editor.module(), "20000520", Plan.text);
+
+    editor.boxes.answer(answer);
+    chooseFromMenu(&window, Qt::Key_F, {Qt::Key_S});
+    const Ui::Message question = editor.boxes.shown().first().message;
+    QCOMPARE(question.text, SaveQuestion);
+    QCOMPARE(question.buttons, Ui::Buttons::YesNo);
+    QCOMPARE(question.icon, Ui::Icon::None);
+
+    if (answer == Answer::Yes) {
+        QCOMPARE(editor.dataFile(), dataFileBytes({May10, May20}));
+        QVERIFY(window.close());
+        QCOMPARE(editor.boxes.shown().size(), 1);
+    } else {
+        QCOMPARE(editor.dataFile(), before);
+        editor.boxes.answer(Answer::No);
+        QVERIFY(window.close());
+        QCOMPARE(editor.boxes.texts(), (QStringList{SaveQuestion, ClosingQuestion}));
+        QCOMPARE(editor.dataFile(), before);
+    }
+}
+
+void tst_frmMain::readerStartup_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("nothing stored") << QString() << true;
+    QTest::newRow("no") << "no" << false;
+    QTest::newRow("No is not no") << "No" << true;
+}
+
+void tst_frmMain::readerStartup()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, checked);
+
+    EditorFixture editor;
+    if (!stored.isNull())
+        editor.setStartupSetting(stored);
+    frmMain &window = editor.start();
+    QCOMPARE(window.mnuReader->isChecked(), checked);
+
+    // The entry toggles from its own mark, not from what is stored now.
+    editor.setStartupSetting(QStringLiteral("other"));
+    for (int turn = 0; turn < 2; ++turn) {
+        chooseFromMenu(&window, Qt::Key_S, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        checked = !checked;
+        QCOMPARE(window.mnuReader->isChecked(), checked);
+        QCOMPARE(editor.startupSetting(), checked ? QString() : QStringLiteral("no"));
+    }
+}
+
+void tst_frmMain::helpPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a drive root") << "/" << "/velmo.hlp";
+    QTest::newRow("a folder") << "/opt/velmora/" << "/opt/velmora/velmo.hlp";
+    QTest::newRow("a folder without its separator") << "/opt/velmora" << "/opt/velmora/velmo.hlp";
+}
+
+void tst_frmMain::helpPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    QCOMPARE(window.helpFilePath(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/velmo.hlp"));
+    window.setHelpFolder(folder);
+    QCOMPARE(window.helpFilePath(), path);
+}
+
+void tst_frmMain::helpOpensTheFileWhenItExists()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    window.setHelpFolder(editor.folder());
+
+    // Missing: nothing is opened, nothing is said.
+    QTest::keyClick(&window, Qt::Key_F1);
+    QVERIFY(recorder.opened.isEmpty());
+
+    TestSupport::writeFile(window.helpFilePath(), "help");
+    QTest::keyClick(&window, Qt::Key_F1);
+    window.ToolBar1ButtonClick(7);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const QUrl expected = QUrl::fromLocalFile(QDir(editor.folder()).filePath("velmo.hlp"));
+    QCOMPARE(recorder.opened, (QList<QUrl>{expected, expected}));
+}
+
+void tst_frmMain::toolBar()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    const QList<QAction *> actions = window.ToolBar1->actions();
+    QCOMPARE(actions.size(), 7);
+    QList<QImage> pictures;
+    const QStringList tips{"新規作成", "書き込み", {}, "スケジュールの追加・変更", "スケジュールの削除", {}, "ヘルプ"};
+    for (int i = 0; i < actions.size(); ++i) {
+        QCOMPARE(actions[i]->isSeparator(), tips[i].isEmpty());
+        if (tips[i].isEmpty())
+            continue;
+        QCOMPARE(actions[i]->toolTip(), tips[i]);
+        QWidget *button = window.ToolBar1->widgetForAction(actions[i]);
+        QCOMPARE(button->accessibleName(), tips[i]);
+        const QIcon icon = actions[i]->icon();
+        QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(16, 16));
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        int drawn = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x)
+                drawn += picture.pixelColor(x, y).alpha() > 0;
+        }
+        QVERIFY(drawn > 30);
+        pictures.append(picture);
+    }
+    // Five different pictures.
+    for (int i = 0; i < pictures.size(); ++i) {
+        for (int j = i + 1; j < pictures.size(); ++j)
+            QVERIFY(pictures[i] != pictures[j]);
+    }
+}
+
+void tst_frmMain::toolBarSeparatorsDoNothing()
+{
+    EditorFixture editor;
+    editor.writeDataFile({May10});
+    const QByteArray before = editor.dataFile();
+    frmMain &window = editor.start();
+    putDay(editor.module(), "20000520", Plan.text);
+
+    // Any box or window would show here; the scripted boxes fail on one.
+    const QList<QAction *> actions = window.ToolBar1->actions();
+    for (int index : {3, 6}) {
+        QWidget *separator = window.ToolBar1->widgetForAction(actions.at(index - 1));
+        QVERIFY(separator);
+        QTest::mouseClick(separator, Qt::LeftButton);
+        window.ToolBar1ButtonClick(index);
+    }
+    window.ToolBar1ButtonClick(0);
+    window.ToolBar1ButtonClick(8);
+    QVERIFY(editor.boxes.shown().isEmpty());
+    QVERIFY(visibleWindows<frmNew>().isEmpty());
+    QCOMPARE(editor.dataFile(), before);
+    QCOMPARE(editor.dateListItems(), (QStringList{"2000/05/10", "2000/05/20"}));
+}
+
+void tst_frmMain::toolBarByKeyboard()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    QWidget *saveButton = window.ToolBar1->widgetForAction(window.ToolBar1->actions().at(1));
+    QCOMPARE(saveButton->focusPolicy(), Qt::TabFocus);
+    saveButton->setFocus(Qt::TabFocusReason);
+    editor.boxes.answer(Answer::No);
+    QTest::keyClick(saveButton, Qt::Key_Space);
+    QCOMPARE(editor.boxes.texts(), QStringList{SaveQuestion});
+
+    // Tab runs through the buttons and the date list, and on out of the list again.
+    QStringList order;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->accessibleName());
+    }
+    QCOMPARE(order, (QStringList{"スケジュールの追加・変更", "スケジュールの削除", "ヘルプ", "登録日付一覧",
+                                 "新規作成", "書き込み", "スケジュールの追加・変更"}));
+    editor.lstDate()->setFocus();
+    QTest::keyClick(editor.lstDate(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("ヘルプ"));
+}
+
+void tst_frmMain::dialogCommands()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+
+    // F2 and toolbar button 4 show the one date dialog, without blocking.
+    QTest::keyClick(&window, Qt::Key_F2);
+    QCOMPARE(visibleWindows<frmNew>().size(), 1);
+    window.ToolBar1ButtonClick(4);
+    QCOMPARE(visibleWindows<frmNew>().size(), 1);
+    visibleWindows<frmNew>().first()->close();
+
+    // Del and toolbar button 5 show the deletion dialog modally.
+    for (int turn = 0; turn < 2; ++turn) {
+        bool seen = false;
+        TestSupport::whenModalAppears([&seen](QWidget *modal) {
+            seen = qobject_cast<frmDel *>(modal) != nullptr;
+            modal->close();
+        });
+        if (turn == 0) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(&window, Qt::Key_Delete);
+        } else {
+            window.ToolBar1ButtonClick(5);
+        }
+        QVERIFY(seen);
+    }
+}
+
+void tst_frmMain::paneFollowsResizes()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    frmDate *pane = editor.module().DateList;
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->windowTitle(), QStringLiteral("登録日付一覧"));
+    QVERIFY(pane->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(pane->parentWidget(), window.workspace()->viewport());
+
+    const auto check = [&]() {
+        const QSize area = window.workspace()->viewport()->size();
+        QTRY_COMPARE(pane->geometry(), QRect(area.width() - 130, 0, 130, area.height()));
+        // Directly below the toolbar, reaching the right and the bottom edges.
+        const QPoint topLeft = pane->mapTo(&window, QPoint(0, 0));
+        QCOMPARE(topLeft.y(), window.ToolBar1->geometry().bottom() + 1);
+        QCOMPARE(topLeft.x() + pane->width(), window.width());
+        QCOMPARE(topLeft.y() + pane->height(), window.height());
+        QCOMPARE(editor.lstDate()->geometry(), pane->rect());
+    };
+    check();
+    for (const QSize size : {QSize(900, 700), QSize(400, 300), QSize(657, 800), QSize(1000, 250)}) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        check();
+    }
+}
+
+void tst_frmMain::doubleClickOpensTheDay()
+{
+    EditorFixture editor;
+    editor.writeDataFile({May10, May20});
+    frmMain &window = editor.start();
+    QListWidget *list = editor.lstDate();
+
+    const QRect second = list->visualItemRect(list->item(1));
+    doubleClick(list, second.center());
+    QCOMPARE(editor.module().CurrentKey, QStringLiteral("20000520"));
+    QCOMPARE(editingWindows(window).size(), 1);
+    QVERIFY(editingWindows(window).first()->windowTitle().contains("2000/05/20"));
+    QStringList entries;
+    for (QLineEdit *box : editingWindows(window).first()->findChildren<QLineEdit *>())
+        entries.append(box->text());
+    QVERIFY(entries.contains(Plan.text));
+
+    // Again for the same day: a second window; and Enter opens the selected day.
+    doubleClick(list, second.center());
+    QCOMPARE(editingWindows(window).size(), 2);
+    list->setCurrentRow(0);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(editor.module().CurrentKey, QStringLiteral("20000510"));
+    QCOMPARE(editingWindows(window).size(), 3);
+}
+
+void tst_frmMain::doubleClickWithNothingSelected()
+{
+    EditorFixture editor;
+    editor.writeDataFile({May10});
+    frmMain &window = editor.start();
+    QListWidget *list = editor.lstDate();
+    QVERIFY(list->selectedItems().isEmpty());
+
+    const QRect first = list->visualItemRect(list->item(0));
+    doubleClick(list, QPoint(first.center().x(), first.bottom() + 40));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(editor.module().CurrentKey.isEmpty());
+    QVERIFY(editingWindows(window).isEmpty());
+
+    // A click on the free space clears a selection, so a double-click there never
+    // opens the day that was selected before.
+    list->setCurrentRow(0);
+    doubleClick(list, QPoint(first.center().x(), first.bottom() + 40));
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(editingWindows(window).isEmpty());
+
+    // The same on an empty list.
+    editor.module().ScheduleBook.clearDay(1);
+    editor.module().RefreshDateList();
+    doubleClick(list, QPoint(10, 10));
+    QVERIFY(editingWindows(window).isEmpty());
+}
+
+void tst_frmMain::versionWindow()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    chooseFromMenu(&window, Qt::Key_H, {Qt::Key_V});
+    QCOMPARE(visibleWindows<frmVer>().size(), 1);
+    QPointer<frmVer> version = visibleWindows<frmVer>().first();
+    QCOMPARE(version->windowTitle(), QStringLiteral("バージョン情報"));
+    QCOMPARE(version->size(), QSize(362, 191));
+    QVERIFY(!version->isModal());
+    QCOMPARE(version->Label1->text(), QStringLiteral("VelmoraVer.1.0"));
+    QCOMPARE(version->Label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(version->Label1->font().pointSizeF(), 15.75);
+    QVERIFY(version->Label1->font().bold());
+    QCOMPARE(version->Command1->text(), QStringLiteral("OK"));
+
+    // One window: choosing the entry again brings it forward.
+    window.VersionInformation();
+    QCOMPARE(visibleWindows<frmVer>().size(), 1);
+
+    QTest::mouseClick(version->Command1, Qt::LeftButton);
+    QTRY_VERIFY(version.isNull());
+}
+
+VELMORA_TEST_MAIN(tst_frmMain)
+#include "tst_frmMain.moc"
