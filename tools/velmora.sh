@@ -14,6 +14,7 @@ packages=(
   fonts-ipafont-gothic
   liblnk-utils desktop-file-utils xdg-user-dirs
   clang libclang-rt-14-dev
+  libglib2.0-bin
 )
 
 install_missing() {
