@@ -5,9 +5,9 @@
 #include <QString>
 
 // The book's file on disk: loads it, and replaces it whole and atomically.
-// When the file did not read cleanly, its original bytes are kept beside it
-// (path + ".bak") before it is first replaced, so a hand-edited file is never
-// lost without a trace.
+// When the file did not read cleanly (or could not be read), its bytes are kept
+// beside it (path + ".bak") before it is first replaced, so a hand-edited file is
+// never lost without a trace; when that copy cannot be made, the save fails.
 class BookFile
 {
 public:
@@ -32,8 +32,10 @@ public:
     const QString &lastError() const { return lastError_; }
 
 private:
+    bool keepCopyOfOriginal();
+
     QString path_;
-    QByteArray uncleanOriginal_;
+    // The loaded file did not read cleanly and has not been replaced yet.
     bool keepOriginal_ = false;
     QString lastError_;
 };

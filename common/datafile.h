@@ -25,16 +25,20 @@ struct ParseResult
 };
 
 // Reads the first 100 records with the field reader that both programs share.
-// Missing records, and records whose key is not eight digits naming a real day,
-// read as free rows. Never fails.
+// Missing records, records whose key is not eight digits naming a real day, and
+// later copies of a day already read, read as free rows; bytes that are no
+// character (and characters no field can hold) read as "？". Never fails, and what
+// it gives can always be encoded again.
 ParseResult parse(const QByteArray &bytes);
 
 // The file's bytes for these records. Fails (returns false, leaving `out` alone)
-// when some text cannot be written in code page 932.
+// when some field holds a character that firstUnstorableCharacter() reports.
 bool encode(const Records &records, QByteArray &out);
 
-// The first character of `text` that code page 932 cannot hold, or an empty string
-// when all of it can be stored. A whole surrogate pair counts as one character.
+// The first character of `text` that a field of the file cannot hold, or an empty
+// string when all of it can be stored: a character outside code page 932, a double
+// quote, or a control character other than the tab. A whole surrogate pair counts
+// as one character.
 QString firstUnstorableCharacter(const QString &text);
 
 Records recordsOf(const ScheduleBook &book);

@@ -1,0 +1,232 @@
+#include "bookfile.h"
+#include "datafile.h"
+#include "samplebooks.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// Unquoted fields as someone might type them; the entry is 手で書いた予定 in code page 932.
+const QByteArray HandEdited = QByteArrayLiteral(
+    "20000507,\x8e\xe8\x82\xc5\x8f\x91\x82\xa2\x82\xbd\x97\x5c\x92\xe8,,,\r\n"
+    "\"20000508\",\"b\",\"\",\"\",\"\"\r\n");
+
+QByteArray bytesOf(const ScheduleBook &book)
+{
+    QByteArray bytes;
+    if (!DataFile::encode(DataFile::recordsOf(book), bytes))
+        qFatal("sample book is not storable");
+    return bytes;
+}
+
+QStringList filesIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}
+
+class TestBookFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadOfMissingFileLeavesBook()
+    {
+        QTemporaryDir dir;
+        ScheduleBook book = SampleBooks::full(u'A');
+        QVERIFY(!BookFile(dir.filePath(DataFile::FileName)).load(book));
+        QCOMPARE(book, SampleBooks::full(u'A'));
+
+        // A folder of that name is no data file either.
+        QVERIFY(QDir(dir.path()).mkdir(DataFile::FileName));
+        QVERIFY(!BookFile(dir.filePath(DataFile::FileName)).load(book));
+        QCOMPARE(book, SampleBooks::full(u'A'));
+    }
+
+    void savedBookLoadsBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        ScheduleBook book = SampleBooks::full(u'A');
+        book.clearDay(100);
+        book.row(99).entry(2) = QStringLiteral("  ,カンマ, と空白  ");
+        QCOMPARE(BookFile(path).save(book), BookFile::SaveStatus::Saved);
+        QCOMPARE(TestSupport::readFile(path), bytesOf(book));
+
+        ScheduleBook loaded;
+        loaded.row(ScheduleBook::EndRow).key() = QStringLiteral("end row");
+        QVERIFY(BookFile(path).load(loaded));
+        for (int r = 1; r <= ScheduleBook::DayRows; ++r)
+            QCOMPARE(loaded.row(r), book.row(r));
+        QCOMPARE(loaded.row(ScheduleBook::EndRow).key(), QStringLiteral("end row"));
+        QCOMPARE(filesIn(dir), QStringList{DataFile::FileName});
+    }
+
+    // The first replacement of a file that did not read cleanly keeps its bytes as
+    // velmo.dat.bak; later saves of the same session keep that copy as it is.
+    void uncleanFileIsKeptBeforeFirstReplacement()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        const QString backup = path + QStringLiteral(".bak");
+        TestSupport::writeFile(path, HandEdited);
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        QCOMPARE(book.row(1).entry(1), QStringLiteral("手で書いた予定"));
+        QCOMPARE(book.row(2).key(), QStringLiteral("20000508"));
+
+        book.row(3).key() = QStringLiteral("20000509");
+        QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
+        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        QCOMPARE(TestSupport::readFile(path), bytesOf(book));
+
+        book.clearDay(3);
+        QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
+        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        QCOMPARE(TestSupport::readFile(path), bytesOf(book));
+    }
+
+    void cleanFileIsNotKept_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("clean file") << true;
+        QTest::newRow("no file") << false;
+    }
+
+    void cleanFileIsNotKept()
+    {
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        const QString backup = path + QStringLiteral(".bak");
+        if (exists)
+            TestSupport::writeFile(path, bytesOf(SampleBooks::full(u'A')));
+        TestSupport::writeFile(backup, "older copy");
+
+        BookFile file(path);
+        ScheduleBook book;
+        QCOMPARE(file.load(book), exists);
+        QCOMPARE(file.save(SampleBooks::full(u'B')), BookFile::SaveStatus::Saved);
+        QCOMPARE(TestSupport::readFile(backup), QByteArray("older copy"));
+        QCOMPARE(TestSupport::readFile(path), bytesOf(SampleBooks::full(u'B')));
+    }
+
+    // When the copy cannot be made, nothing replaces the original.
+    void failedBackupKeepsOriginal()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, HandEdited);
+        QVERIFY(QDir(dir.path()).mkdir(DataFile::FileName + QStringLiteral(".bak")));
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        QCOMPARE(file.save(book), BookFile::SaveStatus::WriteFailed);
+        QVERIFY(!file.lastError().isEmpty());
+        QCOMPARE(TestSupport::readFile(path), HandEdited);
+        QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
+    }
+
+    void unstorableTextWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, HandEdited);
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        book.row(1).entry(4) = QStringLiteral("誕生日🎂");
+        QCOMPARE(file.save(book), BookFile::SaveStatus::Unstorable);
+        QCOMPARE(TestSupport::readFile(path), HandEdited);
+        QCOMPARE(filesIn(dir), QStringList{DataFile::FileName});
+    }
+
+    void fileThatCannotBeCreated()
+    {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath(QStringLiteral("notafolder"));
+        TestSupport::writeFile(blocker, "plain file");
+
+        BookFile file(blocker + u'/' + DataFile::FileName);
+        QCOMPARE(file.save(SampleBooks::full(u'A')), BookFile::SaveStatus::WriteFailed);
+        QVERIFY(!file.lastError().isEmpty());
+        QCOMPARE(TestSupport::readFile(blocker), QByteArray("plain file"));
+        QCOMPARE(filesIn(dir), QStringList{QStringLiteral("notafolder")});
+    }
+
+    // A full disk, made real with a file size limit in a child process: the write of
+    // the new file, or of the copy of an unclean original, stops short.
+    void shortWrite_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("saved");
+
+        QTest::newRow("new file") << bytesOf(ScheduleBook()) << QStringLiteral("full");
+        QTest::newRow("copy of unclean original")
+            << QByteArray(HandEdited + QByteArray(8000, ' ')) << QStringLiteral("empty");
+    }
+
+    void shortWrite()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, saved);
+        constexpr int Limit = 4096;
+        QVERIFY(bytesOf(SampleBooks::full(u'A')).size() > Limit);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, original);
+
+        QProcess helper;
+        helper.start(QStringLiteral(CORE_HELPER),
+                     {QStringLiteral("save-limited"), path, QString::number(Limit), saved});
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 2); // WriteFailed
+        QVERIFY(!helper.readAllStandardOutput().trimmed().isEmpty());
+        QCOMPARE(TestSupport::readFile(path), original);
+        QCOMPARE(filesIn(dir), QStringList{DataFile::FileName});
+    }
+
+    // A helper saves two books in turn and is killed at random moments: the file
+    // always holds one of the two whole.
+    void killDuringRepeatedSaves()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        const DataFile::Records a = DataFile::recordsOf(SampleBooks::full(u'A'));
+        const DataFile::Records b = DataFile::recordsOf(SampleBooks::full(u'B'));
+        QCOMPARE(BookFile(path).save(SampleBooks::full(u'A')), BookFile::SaveStatus::Saved);
+
+        int sawA = 0;
+        int sawB = 0;
+        for (int round = 0; round < 20; ++round) {
+            QProcess helper;
+            helper.start(QStringLiteral(CORE_HELPER), {QStringLiteral("save-alternating"), path});
+            QVERIFY(helper.waitForReadyRead(30000));
+            QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
+            helper.kill();
+            QVERIFY(helper.waitForFinished(30000));
+            QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+            const DataFile::ParseResult result = DataFile::parse(TestSupport::readFile(path));
+            QVERIFY(result.clean);
+            QVERIFY(result.records == a || result.records == b);
+            ++(result.records == a ? sawA : sawB);
+        }
+        qInfo("file held book A %d times and book B %d times", sawA, sawB);
+    }
+};
+
+VELMORA_TEST_MAIN(TestBookFile)
+#include "tst_bookfile.moc"

@@ -1,0 +1,268 @@
+#include "datafile.h"
+#include "testmain.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray FreeLine = QByteArrayLiteral("\"\",\"\",\"\",\"\",\"\"\r\n");
+
+DayRecord record(const QString &fields)
+{
+    DayRecord day;
+    const QStringList parts = fields.split(u'|');
+    for (int f = 0; f < 5; ++f)
+        day.fields[f] = parts.value(f);
+    return day;
+}
+
+// Records written as "key|entry 1|entry 2|entry 3|entry 4", all later ones free.
+DataFile::Records records(const QStringList &leading)
+{
+    DataFile::Records result;
+    for (int i = 0; i < leading.size(); ++i)
+        result[i] = record(leading[i]);
+    return result;
+}
+
+// A whole file whose first record holds `entry` as its first entry.
+QByteArray fileWithEntry(const QByteArray &entry)
+{
+    return "\"20000507\",\"" + entry + "\",\"\",\"\",\"\"\r\n" + FreeLine.repeated(99);
+}
+
+}
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Bytes as a Japanese Windows system writes them, typed in by hand: characters
+    // whose second byte is 0x5C (予 97 5C, 表 95 5C, ソ 83 5C, 能 94 5C) right
+    // before a closing quote, NEC and IBM extensions, the full-width tilde 81 60,
+    // half-width katakana, a comma and blanks inside an entry.
+    void readsAndWritesWindowsFile()
+    {
+        const QByteArray file = QByteArrayLiteral(
+            "\"20000507\",\"\x97\x5c\x92\xe8\x95\x5c\",\"\x83\x5c\x83\x74\x83\x67, 10\x8e\x9e\","
+            "\"\x87\x40\x87\x8a\xfb\xfc\",\" \x81\x60\x81\x40\"\r\n"
+            "\"20000508\",\"\",\"\",\"\",\"\"\r\n"
+            "\"20001231\",\"\xb1\xb2\xb3\",\"\",\"\",\"\x94\x5c\"\r\n")
+            + FreeLine.repeated(97);
+        const DataFile::Records expected = records({
+            QStringLiteral("20000507|予定表|ソフト, 10時|①㈱髙| ～　"),
+            QStringLiteral("20000508||||"),
+            QStringLiteral("20001231|ｱｲｳ|||能"),
+        });
+
+        const DataFile::ParseResult result = DataFile::parse(file);
+        QCOMPARE(result.records, expected);
+        QVERIFY(result.clean);
+
+        QByteArray written;
+        QVERIFY(DataFile::encode(expected, written));
+        QCOMPARE(written, file);
+    }
+
+    void readsCodePage932_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("writtenBack"); // written again as the same bytes
+
+        QTest::newRow("full-width tilde 81 60") << QByteArray("\x81\x60") << u"\uFF5E"_s << true;
+        QTest::newRow("parallel 81 61") << QByteArray("\x81\x61") << u"\u2225"_s << true;
+        QTest::newRow("minus 81 7C") << QByteArray("\x81\x7c") << u"\uFF0D"_s << true;
+        QTest::newRow("not sign 81 CA") << QByteArray("\x81\xca") << u"\uFFE2"_s << true;
+        QTest::newRow("backslash and tilde") << QByteArray("\x5c\x7e") << u"\\~"_s << true;
+        QTest::newRow("NEC circled one 87 40") << QByteArray("\x87\x40") << u"①"_s << true;
+        QTest::newRow("NEC parenthesised kabu 87 8A") << QByteArray("\x87\x8a") << u"㈱"_s << true;
+        QTest::newRow("IBM taka FB FC") << QByteArray("\xfb\xfc") << u"髙"_s << true;
+        // The NEC-selected copy of an IBM character reads the same; Windows writes
+        // the IBM code for it.
+        QTest::newRow("NEC-selected IBM ED 40") << QByteArray("\xed\x40") << u"纊"_s << false;
+        QTest::newRow("user-defined F0 40") << QByteArray("\xf0\x40") << u"\uE000"_s << true;
+        QTest::newRow("half-width katakana") << QByteArray("\xb1\xdf") << u"ｱﾟ"_s << true;
+    }
+
+    void readsCodePage932()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, writtenBack);
+
+        const DataFile::ParseResult result = DataFile::parse(fileWithEntry(bytes));
+        QCOMPARE(result.records[0].entry(1), text);
+        QCOMPARE(result.clean, writtenBack);
+    }
+
+    void emptyBookIs1600Bytes()
+    {
+        const QByteArray file = FreeLine.repeated(100);
+        QByteArray written;
+        QVERIFY(DataFile::encode(DataFile::Records(), written));
+        QCOMPARE(written.size(), 1600);
+        QCOMPARE(written, file);
+
+        const DataFile::ParseResult result = DataFile::parse(file);
+        QCOMPARE(result.records, DataFile::Records());
+        QVERIFY(result.clean);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("commas") << QStringLiteral("a,b,,c,");
+        QTest::newRow("only a comma") << QStringLiteral(",");
+        QTest::newRow("leading blanks") << QStringLiteral("   朝会");
+        QTest::newRow("trailing blanks") << QStringLiteral("朝会   ");
+        QTest::newRow("only blanks") << QStringLiteral("  ");
+        QTest::newRow("tab inside") << QStringLiteral("\t10時\t会議\t");
+        QTest::newRow("full-width comma and space") << QStringLiteral("、，　");
+        QTest::newRow("looks like a key") << QStringLiteral("20000507");
+        QTest::newRow("0x5C second bytes at the end") << QStringLiteral("予定表ソ能");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\予定\\");
+        QTest::newRow("long") << QString(2000, u'長');
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QString, entry);
+        DataFile::Records book = records({QStringLiteral("20000507"), QStringLiteral("20000508")});
+        for (int e = 1; e <= 4; ++e)
+            book[0].entry(e) = entry;
+        book[1].entry(4) = entry;
+
+        QByteArray written;
+        QVERIFY(DataFile::encode(book, written));
+        const DataFile::ParseResult result = DataFile::parse(written);
+        QCOMPARE(result.records, book);
+        QVERIFY(result.clean);
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+
+        const QByteArray day8 = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("three records only")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n" + day8 + "\"20000509\",\"\",\"\",\"\",\"x\"\r\n")
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h", "20000509||||x"};
+        QTest::newRow("no line end at the end")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"") << QStringList{"20000507|a|b|c|d"};
+        QTest::newRow("unquoted fields")
+            << QByteArray("20000507, lunch at noon ,b,,d\r\n" + day8)
+            << QStringList{"20000507|lunch at noon|b||d", "20000508|e|f|g|h"};
+        QTest::newRow("blanks around quoted fields")
+            << QByteArray("  \"20000507\" ,\t\"a\" , b,\"c\"  ,\"d\"   \r\n")
+            << QStringList{"20000507|a|b|c|d"};
+        QTest::newRow("closing quote missing before the line end")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d,e\r\n" + day8)
+            << QStringList{"20000507|a|b|c|d,e", "20000508|e|f|g|h"};
+        QTest::newRow("closing quote missing at the end")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d") << QStringList{"20000507|a|b|c|d"};
+        QTest::newRow("keys that are no day")
+            << QByteArray("\"2000057\",\"a\",\"b\",\"c\",\"d\"\r\n"
+                          "\"20000230\",\"a\",\"b\",\"c\",\"d\"\r\n"
+                          "\"\x82\x51\x82\x4f\x82\x4f\x82\x4f" "0507\",\"a\",\"b\",\"c\",\"d\"\r\n"
+                          "\" 20000507\",\"a\",\"b\",\"c\",\"d\"\r\n"
+                          "\"2000-5-7\",\"a\",\"b\",\"c\",\"d\"\r\n"
+                          "\"\",\"a\",\"b\",\"c\",\"d\"\r\n"
+                          + day8)
+            << QStringList{"", "", "", "", "", "", "20000508|e|f|g|h"};
+        QTest::newRow("a day written twice is read twice")
+            << QByteArray("\"20000508\",\"1\",\"\",\"\",\"\"\r\n" + day8)
+            << QStringList{"20000508|1|||", "20000508|e|f|g|h"};
+        QTest::newRow("stray text after closing quotes")
+            << QByteArray("\"20000507\"xyz,\"a\"\"b\",\"c\" junk,\"d\",\"e\"\x81\r\n" + day8)
+            << QStringList{"20000507|a|c|d|e", "20000508|e|f|g|h"};
+        QTest::newRow("bytes that are no character")
+            << QByteArray("\"20000507\",\"a\x80z\",\"\xff\xa0\",\"c\x81\",\"\x85\x40\"\r\n")
+            << QStringList{"20000507|a？z|？？|c？|？"};
+        QTest::newRow("control characters")
+            << QByteArrayLiteral("\"20000507\",\"a\0z\",\"\x1a\",\"\x7f\x1c\",\"\x0c\"\r\n")
+            << QStringList{"20000507|a？z|？|？？|？"};
+        QTest::newRow("quote inside an unquoted field")
+            << QByteArray("20000507,say \"hi\",b,c,d\r\n") << QStringList{"20000507|say ？hi？|b|c|d"};
+        QTest::newRow("more than 100 records")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n" + FreeLine.repeated(99) + day8)
+            << QStringList{"20000507|a|b|c|d"};
+        QTest::newRow("blank lines between records")
+            << QByteArray("\r\n\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n\r\n  \t\r\n" + day8)
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+        QTest::newRow("LF line ends")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\n\"20000508\",\"e\",\"f\",\"g\",\"h\"\n")
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+        QTest::newRow("CR line ends")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\"20000508\",\"e\",\"f\",\"g\",\"h\"\r")
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+        // Fields are read strictly in order, whatever line they stand on.
+        QTest::newRow("a record over two lines")
+            << QByteArray("\"20000507\",\"a\",\"b\"\r\n\"c\",\"d\"\r\n" + day8)
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+        QTest::newRow("a record one field short")
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\"\r\n" + day8)
+            << QStringList{"20000507|a|b|c|20000508", ""};
+        QTest::newRow("a huge field")
+            << QByteArray("\"20000507\",\"" + QByteArray(4 << 20, 'x') + "\",\"b\",\"c\",\"d\"\r\n")
+            << QStringList{"20000507|" + QString(4 << 20, u'x') + "|b|c|d"};
+    }
+
+    // Damage never crashes and never reads past the end; well-formed records read
+    // as written, the rest as free rows, the file counts as unclean, and what was
+    // read can always be written again.
+    void damagedFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+
+        const DataFile::ParseResult result = DataFile::parse(bytes);
+        QCOMPARE(result.records, records(expected));
+        QVERIFY(!result.clean);
+
+        QByteArray written;
+        QVERIFY(DataFile::encode(result.records, written));
+        QCOMPARE(DataFile::parse(written).records, result.records);
+    }
+
+    void unstorableText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+
+        QTest::newRow("emoji, a surrogate pair") << u"予定😀と🎉"_s << u"😀"_s;
+        QTest::newRow("wave dash U+301C") << u"10時〜12時"_s << u"〜"_s;
+        QTest::newRow("double vertical line U+2016") << u"a‖b"_s << u"‖"_s;
+        QTest::newRow("minus sign U+2212") << u"−5"_s << u"−"_s;
+        QTest::newRow("yen sign") << u"¥100"_s << u"¥"_s;
+        QTest::newRow("simplified Chinese") << u"会议"_s << u"议"_s;
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u"x"_s << QString(QChar(0xD83D));
+        QTest::newRow("lone low surrogate") << u"x"_s + QChar(0xDE00) << QString(QChar(0xDE00));
+        QTest::newRow("double quote") << u"a\"b"_s << u"\""_s;
+        QTest::newRow("line break") << u"a\r\nb"_s << u"\r"_s;
+        QTest::newRow("storable") << u"表ソ～①㈱髙ｱ,\t "_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    // The editing window's check, and the writer refusing the same text rather
+    // than writing a substitute.
+    void unstorableText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QCOMPARE(DataFile::firstUnstorableCharacter(text), first);
+
+        DataFile::Records book = records({QStringLiteral("20000507")});
+        book[0].entry(3) = text;
+        QByteArray written = "untouched";
+        QCOMPARE(DataFile::encode(book, written), first.isEmpty());
+        if (!first.isEmpty())
+            QCOMPARE(written, QByteArray("untouched"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestDataFile)
+#include "tst_datafile.moc"

@@ -1,0 +1,174 @@
+#include "settingsstore.h"
+#include "testmain.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString App = QStringLiteral("tavo");
+
+// Every "section/key" in the application's file whose names match `section` and
+// `key` without regard to case, spelled as stored.
+QStringList spellingsOf(const SettingsStore &store, const QString &section, const QString &key)
+{
+    QSettings settings(store.fileFor(App), QSettings::IniFormat);
+    QStringList found;
+    for (const QString &name : settings.allKeys()) {
+        const QStringList parts = name.split(u'/');
+        if (parts.size() == 2 && parts[0].compare(section, Qt::CaseInsensitive) == 0
+            && parts[1].compare(key, Qt::CaseInsensitive) == 0)
+            found += name;
+    }
+    return found;
+}
+
+}
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesMatchWithoutCase_data()
+    {
+        QTest::addColumn<QString>("writeSection");
+        QTest::addColumn<QString>("writeKey");
+        QTest::addColumn<QString>("readSection");
+        QTest::addColumn<QString>("readKey");
+
+        QTest::newRow("installer's check of the marker")
+            << "startupset" << "OKNG" << "StartupSet" << "OKNG";
+        QTest::newRow("uninstaller's check of the marker")
+            << "startupset" << "OKNG" << "startupset" << "okng";
+        QTest::newRow("same spelling") << "startupset" << "startup" << "startupset" << "startup";
+        QTest::newRow("all capitals") << "startupset" << "desktop" << "STARTUPSET" << "DESKTOP";
+    }
+
+    void namesMatchWithoutCase()
+    {
+        QFETCH(QString, writeSection);
+        QFETCH(QString, writeKey);
+        QFETCH(QString, readSection);
+        QFETCH(QString, readKey);
+
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        store.WriteSetting(App, writeSection, writeKey, QStringLiteral("1"));
+        QCOMPARE(store.ReadSetting(App, readSection, readKey), QStringLiteral("1"));
+        // Stored under one spelling.
+        QCOMPARE(spellingsOf(store, writeSection, writeKey),
+                 QStringList{writeSection.toLower() + u'/' + writeKey.toLower()});
+    }
+
+    // A key written under another spelling replaces the one that is there, also
+    // when a hand-edited file spells section and key its own way.
+    void oneKeyOfAName()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        TestSupport::writeFile(store.fileFor(App),
+                               "[StartupSet]\nOKNG=1\nStartup=no\n[other]\nStartup=kept\n");
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")),
+                 QStringLiteral("1"));
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("startup")),
+                 QStringLiteral("no"));
+
+        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), QString());
+        store.WriteSetting(App, QStringLiteral("STARTUPSET"), QStringLiteral("okng"), QStringLiteral("2"));
+
+        QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("startup")).size(), 1);
+        QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("okng")).size(), 1);
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("StartupSet"), QStringLiteral("Startup")), QString());
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("StartupSet"), QStringLiteral("OKNG")),
+                 QStringLiteral("2"));
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("startup")),
+                 QStringLiteral("kept"));
+    }
+
+    void valuesAreExact_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no") << "no";
+        QTest::newRow("No") << "No";
+        QTest::newRow("NO") << "NO";
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks around") << "  no  ";
+        QTest::newRow("comma") << "a, b";
+        QTest::newRow("Japanese") << "起動しない";
+        QTest::newRow("INI characters") << "x=y; #z [w] \"q\" \\";
+        QTest::newRow("at sign first") << "@Invalid()";
+    }
+
+    void valuesAreExact()
+    {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        SettingsStore(dir.path()).WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), value);
+        // Read back through a store of its own, as another program would.
+        QCOMPARE(SettingsStore(dir.path()).ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("startup")),
+                 value);
+    }
+
+    void missingReadsEmpty()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")), QString());
+        QVERIFY(!QFile::exists(store.fileFor(App)));
+
+        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("desktop"), QStringLiteral("1"));
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")), QString());
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("desktop")), QString());
+        QCOMPARE(store.ReadSetting(QStringLiteral("otherapp"), QStringLiteral("startupset"), QStringLiteral("desktop")),
+                 QString());
+        QCOMPARE(store.fileFor(App), dir.filePath(QStringLiteral("tavo.ini")));
+    }
+
+    void deleteSection()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        TestSupport::writeFile(store.fileFor(App), "[StartupSet]\nOKNG=1\n[other]\nkey=kept\n");
+        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("desktop"), QStringLiteral("1"));
+
+        store.DeleteSection(App, QStringLiteral("startupset"));
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")), QString());
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("desktop")), QString());
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("key")), QStringLiteral("kept"));
+        QVERIFY(QSettings(store.fileFor(App), QSettings::IniFormat).childGroups() == QStringList{"other"});
+
+        // Once more, with the section gone: nothing happens.
+        store.DeleteSection(App, QStringLiteral("startupset"));
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("key")), QStringLiteral("kept"));
+    }
+
+    // Two programs writing different keys at the same moment lose nothing.
+    void twoProcessesWriteAtOnce()
+    {
+        QTemporaryDir dir;
+        constexpr int Count = 200;
+        QProcess first;
+        QProcess second;
+        const QString count = QString::number(Count);
+        first.start(QStringLiteral(CORE_HELPER), {QStringLiteral("write-settings"), dir.path(), QStringLiteral("a"), count});
+        second.start(QStringLiteral(CORE_HELPER), {QStringLiteral("write-settings"), dir.path(), QStringLiteral("b"), count});
+        for (QProcess *helper : {&first, &second}) {
+            QVERIFY(helper->waitForFinished(120000));
+            QCOMPARE(helper->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(helper->exitCode(), 0);
+        }
+
+        SettingsStore store(dir.path());
+        for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")}) {
+            for (int i = 0; i < Count; ++i) {
+                QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), prefix + QString::number(i)),
+                         prefix + QString::number(i * 7));
+            }
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
