@@ -41,6 +41,11 @@ bool encode(const Records &records, QByteArray &out);
 // as one character.
 QString firstUnstorableCharacter(const QString &text);
 
+// `text` with the characters that input methods outside Windows type for 〜, ∥, －,
+// ￠, ￡, ￢ and ― (WAVE DASH U+301C and the like) replaced by the look-alikes that
+// code page 932 holds, so that what a user types on any system can be stored.
+QString withCodePageForms(QString text);
+
 Records recordsOf(const ScheduleBook &book);
 
 }

@@ -262,6 +262,22 @@ private slots:
         if (!first.isEmpty())
             QCOMPARE(written, QByteArray("untouched"));
     }
+
+    // What input methods outside Windows type for these characters becomes the
+    // code page's look-alike, written as the bytes a Japanese Windows system writes.
+    void codePageForms()
+    {
+        const QString typed = u"10時〜12時 a‖b −5 ¢ £ ¬ —"_s;
+        const QString stored = DataFile::withCodePageForms(typed);
+        QCOMPARE(stored, u"10時～12時 a∥b －5 ￠ ￡ ￢ ―"_s);
+        QCOMPARE(DataFile::firstUnstorableCharacter(stored), QString());
+
+        DataFile::Records book = records({QStringLiteral("20000507")});
+        book[0].entry(1) = DataFile::withCodePageForms(u"〜‖−¢£¬—"_s);
+        QByteArray written;
+        QVERIFY(DataFile::encode(book, written));
+        QVERIFY(written.startsWith("\"20000507\",\"\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\x81\x5c\","));
+    }
 };
 
 VELMORA_TEST_MAIN(TestDataFile)
