@@ -1,0 +1,166 @@
+#include "frmAddSuke.h"
+
+#include "Module1.h"
+#include "datafile.h"
+#include "dates.h"
+#include "frmMain.h"
+#include "frmNew.h"
+#include "messageboxes.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+// The character as the message shows it: itself, or its code where it would show
+// as nothing (a no-break space, a joiner, a combining mark on its own).
+QString shownCharacter(const QString &character)
+{
+    const char32_t code = character.size() == 2
+        ? QChar::surrogateToUcs4(character[0], character[1])
+        : char32_t(character[0].unicode());
+    switch (QChar::category(code)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    default:
+        return character;
+    }
+}
+
+}
+
+frmAddSuke *frmAddSuke::open(Module1 &module)
+{
+    auto *window = new frmAddSuke(module);
+    module.MainWindow->workspace()->addSubWindow(window);
+    window->Form_Load();
+    window->show();
+    // The new window gets the keyboard, also when the date dialog opened it.
+    module.MainWindow->activateWindow();
+    window->txtSuke[0]->setFocus();
+    return window;
+}
+
+frmAddSuke::frmAddSuke(Module1 &module)
+    : QMdiSubWindow(nullptr, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                 | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                 | Qt::MSWindowsFixedSizeDialogHint),
+      module_(module)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *content = new QWidget(this);
+    auto *layout = new QVBoxLayout(content);
+    for (int n = 1; n <= 4; ++n) {
+        const QString caption = QStringLiteral("スケジュール%1").arg(n);
+        auto *frame = new QGroupBox(caption, content);
+        frame->setObjectName(QStringLiteral("Frame%1").arg(n));
+        auto *box = new QLineEdit(frame);
+        box->setObjectName(QStringLiteral("txtSuke%1").arg(n));
+        box->setAccessibleName(caption);
+        box->setMinimumWidth(entryWidth(box));
+        auto *frameLayout = new QVBoxLayout(frame);
+        frameLayout->addWidget(box);
+        layout->addWidget(frame);
+        txtSuke[n - 1] = box;
+    }
+    Command1 = new QPushButton(QStringLiteral("OK"), content);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("キャンセル"), content);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    // Outside a dialog a button takes Enter only when told to.
+    Command1->setAutoDefault(true);
+    Command2->setAutoDefault(true);
+    layout->addLayout(buttonLine(Command1, Command2));
+    setWidget(content);
+    setFixedSize(sizeHint());
+
+    for (int n = 1; n < 4; ++n)
+        setTabOrder(txtSuke[n - 1], txtSuke[n]);
+    setTabOrder(txtSuke[3], Command1);
+    setTabOrder(Command1, Command2);
+
+    connect(Command1, &QPushButton::clicked, this, &frmAddSuke::Command1_Click);
+    // "キャンセル", Escape and the close box all discard the window unstored.
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void frmAddSuke::showEntries(const DayRecord &day)
+{
+    for (int n = 1; n <= 4; ++n)
+        txtSuke[n - 1]->setText(day.entry(n));
+}
+
+void frmAddSuke::Form_Load()
+{
+    if (module_.PresetEntries) {
+        module_.PresetEntries = false;
+    } else {
+        module_.CurrentRow = qint16(module_.ScheduleBook.findDay(module_.CurrentKey));
+        if (module_.CurrentRow != ScheduleBook::EndRow)
+            showEntries(module_.ScheduleBook.row(module_.CurrentRow));
+    }
+    module_.KeyToSlashDate(module_.CurrentKey);
+    setWindowTitle(module_.CurrentSlashDate + QStringLiteral("のスケジュール"));
+}
+
+QString frmAddSuke::firstRefusedCharacter() const
+{
+    // The data file quotes every field and has no escape for a quote inside one.
+    for (const QLineEdit *box : txtSuke) {
+        if (box->text().contains(u'"'))
+            return QStringLiteral("\"");
+    }
+    // Nor can it hold what its code page has no character for: refused here, while
+    // the user can still change it, rather than when the book is written.
+    for (const QLineEdit *box : txtSuke) {
+        const QString character = DataFile::firstUnstorableCharacter(box->text());
+        if (!character.isEmpty())
+            return character;
+    }
+    return {};
+}
+
+void frmAddSuke::Command1_Click()
+{
+    // The window's day is the SlashDate at the start of its title.
+    module_.CurrentKey = Dates::slashDateToKey(windowTitle().left(10));
+
+    const int row = module_.ScheduleBook.findRowFor(module_.CurrentKey);
+    if (row == ScheduleBook::EndRow) {
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("スケジュールがいっぱいで登録できません"));
+        return;
+    }
+    const QString refused = firstRefusedCharacter();
+    if (!refused.isEmpty()) {
+        module_.boxes().tell(this, Module1::AppTitle,
+                             shownCharacter(refused)
+                                 + QStringLiteral("　は、スケジュールデータには使えません。"),
+                             Ui::Icon::Exclamation);
+        return;
+    }
+
+    DayRecord &day = module_.ScheduleBook.row(row);
+    day.key() = module_.CurrentKey;
+    for (int n = 1; n <= 4; ++n)
+        day.entry(n) = txtSuke[n - 1]->text();
+    module_.SortBook();
+    module_.RefreshDateList();
+    module_.ArrangeDateList();
+    close();
+}

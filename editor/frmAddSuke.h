@@ -1,1 +1,38 @@
 #pragma once
+
+#include <QMdiSubWindow>
+
+#include <array>
+
+class Module1;
+struct DayRecord;
+class QLineEdit;
+class QPushButton;
+
+// The editing window of one day, a child window of the main window: four entry
+// boxes, and an OK that writes the day into the book. Any number can be open at
+// once, also two for the same day; each knows its day only by its title.
+class frmAddSuke : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    // Creates a new window inside the main window for the day CurrentKey, fills
+    // it from the book unless PresetEntries says the caller fills it, and shows it.
+    static frmAddSuke *open(Module1 &module);
+
+    // Puts entries 1 to 4 of `day` into the four boxes.
+    void showEntries(const DayRecord &day);
+
+private:
+    explicit frmAddSuke(Module1 &module);
+
+    void Form_Load();
+    void Command1_Click();
+    // The first character that no entry may hold, or empty when all may be stored.
+    QString firstRefusedCharacter() const;
+
+    Module1 &module_;
+    std::array<QLineEdit *, 4> txtSuke;
+    QPushButton *Command1;
+    QPushButton *Command2;
+};

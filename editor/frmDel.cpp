@@ -1,0 +1,76 @@
+#include "frmDel.h"
+
+#include "Module1.h"
+#include "frmCheck.h"
+#include "frmMain.h"
+#include "messageboxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void frmDel::open(Module1 &module)
+{
+    // On the heap and discarded on closing: should the main window go while the
+    // dialog runs, it takes the dialog with it.
+    auto *dialog = new frmDel(module, module.MainWindow);
+    dialog->exec();
+}
+
+frmDel::frmDel(Module1 &module, QWidget *parent)
+    : QDialog(parent, FixedDialogFlags),
+      module_(module),
+      date_(this),
+      Command1(new QPushButton(QStringLiteral("確認"), this)),
+      Command2(new QPushButton(QStringLiteral("キャンセル"), this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("削除処理"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("削除する日付を入力してください"), this));
+    layout->addLayout(date_.layout);
+    layout->addLayout(buttonLine(Command1, Command2));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    date_.passFocusTo(Command1);
+    setTabOrder(Command1, Command2);
+    date_.txtYear->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &frmDel::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmDel::Command1_Click()
+{
+    module_.YearText = date_.txtYear->text();
+    module_.MonthText = date_.txtMonth->text();
+    module_.DayText = date_.txtDay->text();
+    // The year as typed, brought to four digits like the date dialog's, so that a
+    // day it stored can be found by the same year; month and day get their zero.
+    module_.CurrentKey = module_.YearText.rightJustified(4, u'0')
+                         + module_.MonthText.rightJustified(2, u'0')
+                         + module_.DayText.rightJustified(2, u'0');
+    if (module_.YearText.isEmpty() || module_.MonthText.isEmpty() || module_.DayText.isEmpty()) {
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が入力されていません。"),
+                             Ui::Icon::Exclamation);
+        return;
+    }
+    module_.CurrentRow = qint16(module_.ScheduleBook.findDay(module_.CurrentKey));
+    if (module_.CurrentRow == ScheduleBook::EndRow) {
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("スケジュールデータが見つかりません"),
+                             Ui::Icon::Exclamation);
+        return;
+    }
+    // Whatever the confirmation window decides, the user is back in the main
+    // window afterwards.
+    QPointer<frmDel> self(this);
+    auto *check = new frmCheck(module_, this);
+    check->exec();
+    if (self)
+        accept();
+}

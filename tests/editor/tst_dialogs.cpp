@@ -1,0 +1,1081 @@
+#include "editorfixture.h"
+
+#include "dates.h"
+#include "frmAddSuke.h"
+#include "frmCheck.h"
+#include "frmDel.h"
+#include "frmNew.h"
+
+#include <QClipboard>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+
+using namespace EditorTest;
+using Ui::Answer;
+using Ui::Icon;
+
+Q_DECLARE_METATYPE(Ui::Icon)
+
+namespace {
+
+const QString NoDate = QStringLiteral("日付が入力されていません");
+const QString NoDateForDeletion = QStringLiteral("日付が入力されていません。");
+const QString WrongDate = QStringLiteral("日付が間違っています");
+const QString BookFull = QStringLiteral("スケジュールがいっぱいで登録できません");
+const QString NotFound = QStringLiteral("スケジュールデータが見つかりません");
+const QString ClosingQuestion = QStringLiteral("スケジュールデータに変更があります\r\n保存しますか？");
+
+QString refused(const QString &character)
+{
+    return character + QStringLiteral("　は、スケジュールデータには使えません。");
+}
+
+// 2000/05/10 with entries 2 and 3 empty, 2000/05/20 with entries a label could
+// mistake for markup or a mnemonic, and 2000/06/01.
+const Day May10{"20000510", {Meeting.bytes, "", "", Plan.bytes}};
+const Day May20{"20000520", {"<b>" + Meeting.bytes + "</b>", "", "  " + Plan.bytes + " ,", "&x"}};
+const Day June1{"20000601", {Meeting.bytes}};
+const QStringList May10Entries{Meeting.text, QString(), QString(), Plan.text};
+const QStringList May20Entries{"<b>" + Meeting.text + "</b>", QString(), "  " + Plan.text + " ,", "&x"};
+
+#define FOCUS_IS(widget) QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget))
+
+template<typename T>
+T *child(const QWidget *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(name)), __FILE__, __LINE__);
+    return found;
+}
+QLineEdit *box(const QWidget *window, const char *name) { return child<QLineEdit>(window, QLatin1String(name)); }
+QPushButton *button(const QWidget *window, const char *name) { return child<QPushButton>(window, QLatin1String(name)); }
+QLineEdit *entryBox(const QWidget *window, int n) { return child<QLineEdit>(window, QStringLiteral("txtSuke%1").arg(n)); }
+
+QStringList entriesOf(const QWidget *window)
+{
+    QStringList entries;
+    for (int n = 1; n <= 4; ++n)
+        entries.append(entryBox(window, n)->text());
+    return entries;
+}
+
+QStringList entriesOf(const DayRecord &day)
+{
+    return {day.entry(1), day.entry(2), day.entry(3), day.entry(4)};
+}
+
+// Types as a user does: digits and Latin letters key by key, anything else
+// committed by the input method, as Japanese text arrives.
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClicks(widget, QString(c));
+            continue;
+        }
+        const int length = c.isHighSurrogate() ? 2 : 1;
+        QInputMethodEvent commit;
+        commit.setCommitString(text.mid(i, length));
+        QApplication::sendEvent(widget, &commit);
+        i += length - 1;
+    }
+}
+
+void typeDate(const QWidget *dialog, const QString &year, const QString &month, const QString &day)
+{
+    QTest::keyClicks(box(dialog, "txtYear"), year);
+    QTest::keyClicks(box(dialog, "txtMonth"), month);
+    QTest::keyClicks(box(dialog, "txtDay"), day);
+}
+
+void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Icon icon)
+{
+    QVERIFY(boxes.shown().size() > index);
+    const Ui::Message &message = boxes.shown()[index].message;
+    QCOMPARE(message.title, QStringLiteral("Velmora"));
+    QCOMPARE(message.text, text);
+    QCOMPARE(message.icon, icon);
+    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+}
+
+// A fixed border with a title and a close box, and nothing to minimise or maximise with.
+void checkFixedFrame(const QWidget *window)
+{
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+}
+
+// The texts of the window's labels as they are read, line by line, left to right.
+QStringList labelTexts(const QWidget *window)
+{
+    QList<QLabel *> labels = window->findChildren<QLabel *>();
+    std::sort(labels.begin(), labels.end(), [window](const QLabel *a, const QLabel *b) {
+        const QPoint pa = a->mapTo(window, a->rect().center());
+        const QPoint pb = b->mapTo(window, b->rect().center());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList texts;
+    for (const QLabel *label : labels)
+        texts.append(label->text());
+    return texts;
+}
+
+// Tab goes round the controls in this order, starting from the first.
+void checkTabOrder(const QList<QWidget *> &order)
+{
+    FOCUS_IS(order.first());
+    for (int i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        FOCUS_IS(order[i % order.size()]);
+    }
+}
+
+QList<frmAddSuke *> editingWindows(frmMain &window)
+{
+    QList<frmAddSuke *> found;
+    for (QMdiSubWindow *sub : window.workspace()->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
+            found.append(editing);
+    }
+    return found;
+}
+
+QList<frmNew *> dateDialogs()
+{
+    QList<frmNew *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<frmNew *>(widget); dialog && dialog->isVisible())
+            found.append(dialog);
+    }
+    return found;
+}
+
+// F2 in the main window, as the user opens the date dialog.
+frmNew *openDateDialog(frmMain &window)
+{
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    QTest::keyClick(&window, Qt::Key_F2);
+    const QList<frmNew *> open = dateDialogs();
+    if (open.size() != 1 || !QTest::qWaitForWindowActive(open.first()))
+        return nullptr;
+    return open.first();
+}
+
+frmAddSuke *openEditingWindow(Module1 &module, const QString &key)
+{
+    module.CurrentKey = key;
+    return frmAddSuke::open(module);
+}
+
+// Runs `action` on the modal window of type T that is about to appear. A failing
+// check closes it, so that a failure never leaves the test waiting on it.
+template<typename T>
+void onModal(std::function<void(T *)> action)
+{
+    TestSupport::whenModalAppears([action](QWidget *modal) {
+        QPointer<QWidget> guard(modal);
+        if (auto *window = qobject_cast<T *>(modal))
+            action(window);
+        else
+            QTest::qFail("another modal window appeared", __FILE__, __LINE__);
+        if (guard && guard->isVisible() && QTest::currentTestFailed())
+            guard->close();
+    });
+}
+
+// Del in the main window, with `inDialog` run on the deletion dialog.
+void deleteDay(frmMain &window, std::function<void(frmDel *)> inDialog)
+{
+    bool ran = false;
+    onModal<frmDel>([&](frmDel *dialog) {
+        ran = true;
+        FOCUS_IS(box(dialog, "txtYear"));
+        inDialog(dialog);
+    });
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QVERIFY(ran);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// Types a date into the deletion dialog and presses "確認" with Enter (the day box
+// has handed it the focus, or Tab brings it there); `inCheck` is run on the
+// confirmation window that this opens.
+void confirmDate(frmDel *dialog, const QString &year, const QString &month, const QString &day,
+                 std::function<void(frmCheck *)> inCheck)
+{
+    onModal<frmCheck>([inCheck](frmCheck *check) { inCheck(check); });
+    typeDate(dialog, year, month, day);
+    QPushButton *confirm = button(dialog, "Command1");
+    if (day.size() < 2)
+        QTest::keyClick(box(dialog, "txtDay"), Qt::Key_Tab);
+    FOCUS_IS(confirm);
+    QTest::keyClick(confirm, Qt::Key_Return);
+}
+
+QList<Day> hundredDays()
+{
+    QList<Day> days;
+    for (int i = 0; i < 100; ++i)
+        days.append({Dates::dateKey(QDate(2000, 5, 7).addDays(i)).toLatin1(), {"day"}});
+    return days;
+}
+
+}
+
+class tst_dialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dateDialogLooks();
+    void dateDialogFocusMoves();
+    void dateDialogOpens_data();
+    void dateDialogOpens();
+    void dateDialogWithEmptyBoxes_data();
+    void dateDialogWithEmptyBoxes();
+    void dateDialogRealMessageBox();
+    void yearsBelowThousand_data();
+    void yearsBelowThousand();
+
+    void editingWindowLooks();
+    void editingWindowDiscards_data();
+    void editingWindowDiscards();
+    void addingFromTheKeyboard();
+    void fullBook_data();
+    void fullBook();
+    void entryCharacters_data();
+    void entryCharacters();
+    void twoWindowsForOneDay();
+    void dateListOpensStoredEntries_data();
+    void dateListOpensStoredEntries();
+
+    void deletionDialogLooks();
+    void deletionDialogCloses_data();
+    void deletionDialogCloses();
+    void deletionRefused_data();
+    void deletionRefused();
+    void deletion_data();
+    void deletion();
+    void confirmationCancels_data();
+    void confirmationCancels();
+    void deletingTheOnlyDay();
+};
+
+void tst_dialogs::dateDialogLooks()
+{
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("追加・変更"));
+    QVERIFY(dialog->isWindow());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->parentWidget(), &window);
+    checkFixedFrame(dialog);
+    QCOMPARE(box(dialog, "txtYear")->maxLength(), 4);
+    QCOMPARE(box(dialog, "txtMonth")->maxLength(), 2);
+    QCOMPARE(box(dialog, "txtDay")->maxLength(), 2);
+    QCOMPARE(button(dialog, "Command1")->text(), QStringLiteral("OK"));
+    QCOMPARE(button(dialog, "Command2")->text(), QStringLiteral("キャンセル"));
+    QCOMPARE(labelTexts(dialog), QStringList({"西暦", "年", "月", "日"}));
+    checkTabOrder({box(dialog, "txtYear"), box(dialog, "txtMonth"), box(dialog, "txtDay"),
+                           button(dialog, "Command1"), button(dialog, "Command2")});
+
+    // The main window stays usable, and F2 brings the one open dialog forward.
+    QTest::keyClicks(box(dialog, "txtYear"), "2000");
+    QCOMPARE(openDateDialog(window), dialog);
+    QCOMPARE(box(dialog, "txtYear")->text(), QStringLiteral("2000"));
+
+    // Escape discards it; the next one starts empty.
+    QPointer<frmNew> gone(dialog);
+    QTest::keyClick(box(dialog, "txtMonth"), Qt::Key_Escape);
+    QTRY_VERIFY(!gone);
+    dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    QVERIFY(box(dialog, "txtYear")->text().isEmpty());
+    FOCUS_IS(box(dialog, "txtYear"));
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+void tst_dialogs::dateDialogFocusMoves()
+{
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    QLineEdit *year = box(dialog, "txtYear");
+    QLineEdit *month = box(dialog, "txtMonth");
+    QLineEdit *day = box(dialog, "txtDay");
+    QPushButton *ok = button(dialog, "Command1");
+
+    FOCUS_IS(year);
+    QTest::keyClicks(year, "200");
+    FOCUS_IS(year);
+    QTest::keyClicks(year, "0");
+    FOCUS_IS(month);
+    QTest::keyClicks(month, "5");
+    FOCUS_IS(month);
+    // Deleting and retyping counts as much as typing.
+    QTest::keyClick(month, Qt::Key_Backspace);
+    QTest::keyClicks(month, "05");
+    FOCUS_IS(day);
+    QTest::keyClicks(day, "7");
+    FOCUS_IS(day);
+    QTest::keyClicks(day, "0");
+    FOCUS_IS(ok);
+
+    // Pasted text and text set by the program move the focus too.
+    QApplication::clipboard()->setText(QStringLiteral("12"));
+    month->setFocus();
+    month->selectAll();
+    QTest::keyClick(month, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(month->text(), QStringLiteral("12"));
+    FOCUS_IS(day);
+    year->setText(QStringLiteral("2001"));
+    FOCUS_IS(month);
+}
+
+void tst_dialogs::dateDialogOpens_data()
+{
+    QTest::addColumn<int>("daysLater");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");
+
+    const QStringList empty(4, QString());
+    const QString May10Title = QStringLiteral("2000/05/10のスケジュール");
+    // The book holds 2000/05/10; today is 2000/05/07 unless the clock moved on.
+    QTest::newRow("stored day, 5/10") << 0 << "2000" << "5" << "10" << May10Title << May10Entries;
+    QTest::newRow("stored day, 05/10") << 0 << "2000" << "05" << "10" << May10Title << May10Entries;
+    QTest::newRow("stored day now past") << 5 << "2000" << "5" << "10" << May10Title << May10Entries;
+    QTest::newRow("today") << 0 << "2000" << "5" << "7" << "2000/05/07のスケジュール" << empty;
+    QTest::newRow("29 February of a leap year") << 0 << "2004" << "2" << "29" << "2004/02/29のスケジュール" << empty;
+    QTest::newRow("last possible year") << 0 << "9999" << "12" << "31" << "9999/12/31のスケジュール" << empty;
+    QTest::newRow("yesterday") << 0 << "2000" << "5" << "6" << QString() << QStringList();
+    QTest::newRow("month 13") << 0 << "2000" << "13" << "1" << QString() << QStringList();
+    QTest::newRow("month 00") << 0 << "2000" << "00" << "8" << QString() << QStringList();
+    QTest::newRow("day 00") << 0 << "2000" << "6" << "00" << QString() << QStringList();
+    QTest::newRow("30 February") << 0 << "2004" << "2" << "30" << QString() << QStringList();
+    QTest::newRow("29 February of a common year") << 0 << "2001" << "2" << "29" << QString() << QStringList();
+    QTest::newRow("year 0") << 0 << "0" << "5" << "8" << QString() << QStringList();
+    QTest::newRow("year 999") << 0 << "999" << "5" << "8" << QString() << QStringList();
+    QTest::newRow("letters") << 0 << "2000" << "ab" << "8" << QString() << QStringList();
+    QTest::newRow("blanks") << 0 << "2000" << "5" << "  " << QString() << QStringList();
+    QTest::newRow("a sign") << 0 << "2000" << "+6" << "8" << QString() << QStringList();
+}
+
+void tst_dialogs::dateDialogOpens()
+{
+    QFETCH(int, daysLater);
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(QString, title);
+    QFETCH(QStringList, entries);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    fixture.clock.setToday(QDate(2000, 5, 7).addDays(daysLater));
+    const ScheduleBook before = fixture.module().ScheduleBook;
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    QPointer<frmNew> guard(dialog);
+
+    typeDate(dialog, year, month, day);
+    if (title.isEmpty())
+        fixture.boxes.answer(Answer::Ok);
+    // Enter in a date box presses OK.
+    QTest::keyClick(box(dialog, "txtDay"), Qt::Key_Return);
+
+    if (title.isEmpty()) {
+        checkBox(fixture.boxes, 0, WrongDate, Icon::Exclamation);
+        QVERIFY(guard && guard->isVisible());
+        QCOMPARE(box(dialog, "txtYear")->text(), year);
+        QCOMPARE(box(dialog, "txtMonth")->text(), month);
+        QCOMPARE(box(dialog, "txtDay")->text(), day);
+        QVERIFY(editingWindows(window).isEmpty());
+        QVERIFY(!fixture.module().PresetEntries);
+        return;
+    }
+    QVERIFY(fixture.boxes.shown().isEmpty());
+    QTRY_VERIFY(!guard);
+    const QList<frmAddSuke *> editing = editingWindows(window);
+    QCOMPARE(editing.size(), 1);
+    QCOMPARE(editing.first()->windowTitle(), title);
+    QCOMPARE(entriesOf(editing.first()), entries);
+    FOCUS_IS(entryBox(editing.first(), 1));
+    QVERIFY(!fixture.module().PresetEntries);
+    QCOMPARE(fixture.module().CurrentKey, Dates::slashDateToKey(title.left(10)));
+    // The module keeps the numbers in plain digits: 05 as 5.
+    QCOMPARE(fixture.module().MonthText, QString::number(month.toInt()));
+    // Opening changes nothing yet.
+    QVERIFY(fixture.module().ScheduleBook == before);
+}
+
+void tst_dialogs::dateDialogWithEmptyBoxes_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+
+    QTest::newRow("only the year") << "2000" << "" << "";
+    QTest::newRow("no year") << "" << "5" << "10";
+    QTest::newRow("no day") << "2000" << "5" << "";
+    QTest::newRow("nothing") << "" << "" << "";
+}
+
+void tst_dialogs::dateDialogWithEmptyBoxes()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    typeDate(dialog, year, month, day);
+    fixture.boxes.answer(Answer::Ok);
+    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+
+    checkBox(fixture.boxes, 0, NoDate, Icon::Exclamation);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(box(dialog, "txtYear")->text(), year);
+    QCOMPARE(box(dialog, "txtMonth")->text(), month);
+    QVERIFY(editingWindows(window).isEmpty());
+}
+
+void tst_dialogs::dateDialogRealMessageBox()
+{
+    EditorFixture fixture;
+    Ui::DesktopMessageBoxes desktop;
+    fixture.windowBoxes = &desktop;
+    frmMain &window = fixture.start();
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    QTest::keyClicks(box(dialog, "txtYear"), "2000");
+
+    bool shown = false;
+    onModal<QMessageBox>([&](QMessageBox *message) {
+        shown = true;
+        QCOMPARE(message->windowTitle(), QStringLiteral("Velmora"));
+        QCOMPARE(message->text(), NoDate);
+        QCOMPARE(message->icon(), QMessageBox::Warning);
+        QCOMPARE(message->window()->parentWidget(), dialog);
+        QCOMPARE(message->buttons().size(), 1);
+        QTest::keyClick(message, Qt::Key_Return);
+    });
+    QTest::keyClick(button(dialog, "Command1"), Qt::Key_Return);
+    QVERIFY(shown);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(box(dialog, "txtYear")->text(), QStringLiteral("2000"));
+}
+
+void tst_dialogs::yearsBelowThousand_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::newRow("999") << "999";
+    QTest::newRow("0999") << "0999";
+}
+
+void tst_dialogs::yearsBelowThousand()
+{
+    QFETCH(QString, year);
+
+    // A day of the year 999 can only have come from a hand-made file; typed either
+    // way, its year opens it in the date dialog and finds it for deletion.
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    Module1 &module = fixture.module();
+    DayRecord &old = module.ScheduleBook.row(1);
+    old.key() = QStringLiteral("09990507");
+    old.entry(1) = Meeting.text;
+    module.RefreshDateList();
+
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    typeDate(dialog, year, "5", "7");
+    QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+    QTRY_COMPARE(editingWindows(window).size(), 1);
+    frmAddSuke *editing = editingWindows(window).first();
+    QCOMPARE(editing->windowTitle(), QStringLiteral("0999/05/07のスケジュール"));
+    QCOMPARE(entryBox(editing, 1)->text(), Meeting.text);
+    editing->close();
+
+    deleteDay(window, [&](frmDel *deletion) {
+        confirmDate(deletion, year, "05", "07", [](frmCheck *check) {
+            QCOMPARE(check->windowTitle(), QStringLiteral("削除処理 - 0999/05/07 のスケジュール -"));
+            QTest::keyClick(button(check, "btnCheck"), Qt::Key_Return);
+        });
+    });
+    QVERIFY(module.ScheduleBook.row(1).isFree());
+    QVERIFY(fixture.dateListItems().isEmpty());
+}
+
+void tst_dialogs::editingWindowLooks()
+{
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    frmAddSuke *editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
+
+    QCOMPARE(editing->mdiArea(), window.workspace());
+    QVERIFY(editing->isVisible());
+    QCOMPARE(editing->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
+    checkFixedFrame(editing);
+    QCOMPARE(entriesOf(editing), May10Entries);
+    for (int n = 1; n <= 4; ++n) {
+        auto *frame = child<QGroupBox>(editing, QStringLiteral("Frame%1").arg(n));
+        QCOMPARE(frame->title(), QStringLiteral("スケジュール%1").arg(n));
+        QCOMPARE(entryBox(editing, n)->parentWidget(), frame);
+        // No limit on an entry's length.
+        QCOMPARE(entryBox(editing, n)->maxLength(), 32767);
+    }
+    QCOMPARE(button(editing, "Command1")->text(), QStringLiteral("OK"));
+    QCOMPARE(button(editing, "Command2")->text(), QStringLiteral("キャンセル"));
+    checkTabOrder({entryBox(editing, 1), entryBox(editing, 2), entryBox(editing, 3),
+                            entryBox(editing, 4), button(editing, "Command1"),
+                            button(editing, "Command2")});
+}
+
+void tst_dialogs::editingWindowDiscards_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+void tst_dialogs::editingWindowDiscards()
+{
+    QFETCH(QString, how);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    QPointer<frmAddSuke> editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
+    FOCUS_IS(entryBox(editing, 1));
+    typeInto(entryBox(editing, 1), QStringLiteral("変更"));
+    if (how == QLatin1String("cancel")) {
+        for (int tab = 0; tab < 5; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        FOCUS_IS(button(editing, "Command2"));
+        QTest::keyClick(button(editing, "Command2"), Qt::Key_Return);
+    } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(entryBox(editing, 1), Qt::Key_Escape);
+    } else {
+        editing->close();
+    }
+    QTRY_VERIFY(!editing);
+    QVERIFY(editingWindows(window).isEmpty());
+    QCOMPARE(entriesOf(fixture.module().ScheduleBook.row(1)), May10Entries);
+    QVERIFY(!fixture.module().BookChanged());
+}
+
+void tst_dialogs::addingFromTheKeyboard()
+{
+    // F2, the digits, the entries and Enter: days added in the order 05/20,
+    // 05/10, 06/01, the first with its four entries left empty.
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    const QStringList keys{"20000520", "20000510", "20000601"};
+    const QList<QStringList> listAfter{{"2000/05/20"},
+                                       {"2000/05/10", "2000/05/20"},
+                                       {"2000/05/10", "2000/05/20", "2000/06/01"}};
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString key = keys[i];
+        frmNew *dialog = openDateDialog(window);
+        QVERIFY(dialog);
+        FOCUS_IS(box(dialog, "txtYear"));
+        typeInto(QApplication::focusWidget(), key.left(4));
+        typeInto(QApplication::focusWidget(), key.mid(4, 2));
+        typeInto(QApplication::focusWidget(), key.right(2));
+        FOCUS_IS(button(dialog, "Command1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_COMPARE(editingWindows(window).size(), 1);
+        frmAddSuke *editing = editingWindows(window).first();
+        QPointer<frmAddSuke> guard(editing);
+        FOCUS_IS(entryBox(editing, 1));
+        if (i > 0) {
+            typeInto(QApplication::focusWidget(), Meeting.text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            typeInto(QApplication::focusWidget(), QStringLiteral("10:00, ") + Plan.text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            for (int tab = 0; tab < 3; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        FOCUS_IS(button(editing, "Command1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(!guard);
+        QCOMPARE(fixture.dateListItems(), listAfter[i]);
+    }
+    const ScheduleBook &book = fixture.module().ScheduleBook;
+    QCOMPARE(book.row(1).key(), QStringLiteral("20000510"));
+    QCOMPARE(entriesOf(book.row(1)),
+             QStringList({Meeting.text, QStringLiteral("10:00, ") + Plan.text, QString(), QString()}));
+    QCOMPARE(book.row(2).key(), QStringLiteral("20000520"));
+    QCOMPARE(entriesOf(book.row(2)), QStringList(4, QString()));
+    QCOMPARE(book.row(3).key(), QStringLiteral("20000601"));
+    QVERIFY(book.row(4).isFree());
+    QVERIFY(fixture.boxes.shown().isEmpty());
+
+    // The additions are changes that closing asks about.
+    fixture.boxes.answer(Answer::Cancel);
+    window.close();
+    QCOMPARE(fixture.boxes.texts(), QStringList({ClosingQuestion}));
+    QVERIFY(window.isVisible());
+}
+
+void tst_dialogs::fullBook_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Icon>("icon");
+
+    // The book holds 2000/05/07 to 2000/08/14.
+    QTest::newRow("new day") << "20000820" << Meeting.text << BookFull << Icon::None;
+    QTest::newRow("new day with a double quote") << "20000820" << "a\"b" << BookFull << Icon::None;
+    QTest::newRow("stored day with a double quote") << "20000610" << "a\"b" << refused("\"") << Icon::Exclamation;
+    QTest::newRow("stored day") << "20000814" << Meeting.text << QString() << Icon::None;
+}
+
+void tst_dialogs::fullBook()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, entry);
+    QFETCH(QString, message);
+    QFETCH(Icon, icon);
+
+    EditorFixture fixture;
+    fixture.writeDataFile(hundredDays());
+    frmMain &window = fixture.start();
+    const ScheduleBook before = fixture.module().ScheduleBook;
+
+    // The date dialog still opens a new future day.
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    typeDate(dialog, key.left(4), key.mid(4, 2), key.right(2));
+    QTest::keyClick(button(dialog, "Command1"), Qt::Key_Return);
+    QTRY_COMPARE(editingWindows(window).size(), 1);
+    QPointer<frmAddSuke> editing = editingWindows(window).first();
+    entryBox(editing, 1)->clear();
+    typeInto(entryBox(editing, 1), entry);
+    if (!message.isEmpty())
+        fixture.boxes.answer(Answer::Ok);
+    QTest::mouseClick(button(editing, "Command1"), Qt::LeftButton);
+
+    const ScheduleBook &book = fixture.module().ScheduleBook;
+    if (message.isEmpty()) {
+        QVERIFY(fixture.boxes.shown().isEmpty());
+        QTRY_VERIFY(!editing);
+        QCOMPARE(book.row(100).key(), key);
+        QCOMPARE(book.row(100).entry(1), entry);
+        QCOMPARE(fixture.dateListItems().size(), 100);
+        return;
+    }
+    checkBox(fixture.boxes, 0, message, icon);
+    QVERIFY(editing && editing->isVisible());
+    QCOMPARE(entryBox(editing, 1)->text(), entry);
+    QVERIFY(book == before);
+    QVERIFY(book.row(ScheduleBook::EndRow).isFree());
+}
+
+void tst_dialogs::entryCharacters_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString longEntry = QString(299, u'x');
+    QTest::newRow("double quote as the 300th character")
+        << QStringList({Meeting.text, QString(), longEntry + '"', QString()}) << refused("\"");
+    QTest::newRow("double quote alone in entry 4")
+        << QStringList({QString(), QString(), QString(), "\""}) << refused("\"");
+    QTest::newRow("emoji") << QStringList({Meeting.text, Plan.text + emoji, QString(), QString()})
+                           << refused(emoji);
+    QTest::newRow("letter outside the code page")
+        << QStringList({QStringLiteral("café"), QString(), QString(), QString()}) << refused("é");
+    // One that would show as nothing is named by its code.
+    QTest::newRow("no-break space")
+        << QStringList({QString(), QStringLiteral("9:30\u00A0会議"), QString(), QString()})
+        << refused("U+00A0");
+    QTest::newRow("combining mark")
+        << QStringList({QString(), QString(), QStringLiteral("a\u0301"), QString()})
+        << refused("U+0301");
+    // The double quote is looked for in all four entries first.
+    QTest::newRow("emoji before a double quote")
+        << QStringList({emoji, QString(), QString(), "\""}) << refused("\"");
+    QTest::newRow("commas, blanks and punctuation")
+        << QStringList({QStringLiteral(" 9:30, 会議 "), QStringLiteral("'予定'；（仮）"), longEntry,
+                        QStringLiteral("①～㈱")})
+        << QString();
+}
+
+void tst_dialogs::entryCharacters()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    const ScheduleBook before = fixture.module().ScheduleBook;
+    QPointer<frmAddSuke> editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
+    for (int n = 1; n <= 4; ++n) {
+        entryBox(editing, n)->clear();
+        typeInto(entryBox(editing, n), entries[n - 1]);
+    }
+    QCOMPARE(entriesOf(editing), entries);
+    if (!message.isEmpty())
+        fixture.boxes.answer(Answer::Ok);
+    QTest::keyClick(button(editing, "Command1"), Qt::Key_Return);
+
+    const ScheduleBook &book = fixture.module().ScheduleBook;
+    if (message.isEmpty()) {
+        QTRY_VERIFY(!editing);
+        QCOMPARE(entriesOf(book.row(1)), entries);
+        QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10"}));
+        return;
+    }
+    checkBox(fixture.boxes, 0, message, Icon::Exclamation);
+    QVERIFY(editing && editing->isVisible());
+    QCOMPARE(entriesOf(editing), entries);
+    QVERIFY(book == before);
+    QVERIFY(editingWindows(window).size() == 1);
+}
+
+void tst_dialogs::twoWindowsForOneDay()
+{
+    EditorFixture fixture;
+    fixture.writeDataFile({May10, June1});
+    frmMain &window = fixture.start();
+    QListWidget *list = fixture.lstDate();
+
+    // Two double-clicks on 2000/05/10 open two windows with its stored entries.
+    const QPoint item = list->visualItemRect(list->item(0)).center();
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+    }
+    const QList<frmAddSuke *> editing = editingWindows(window);
+    QCOMPARE(editing.size(), 2);
+    for (frmAddSuke *one : editing) {
+        QCOMPARE(one->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
+        QCOMPARE(entriesOf(one), May10Entries);
+    }
+
+    entryBox(editing[0], 1)->clear();
+    typeInto(entryBox(editing[0], 1), QStringLiteral("first"));
+    entryBox(editing[1], 2)->clear();
+    typeInto(entryBox(editing[1], 2), QStringLiteral("second"));
+    QTest::mouseClick(button(editing[1], "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(editing[0], "Command1"), Qt::LeftButton);
+
+    const ScheduleBook &book = fixture.module().ScheduleBook;
+    QCOMPARE(book.row(1).key(), QStringLiteral("20000510"));
+    QCOMPARE(entriesOf(book.row(1)), QStringList({"first", QString(), QString(), Plan.text}));
+    QCOMPARE(book.row(2).key(), QStringLiteral("20000601"));
+    QVERIFY(book.row(3).isFree());
+    QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10", "2000/06/01"}));
+    QTRY_VERIFY(editingWindows(window).isEmpty());
+}
+
+void tst_dialogs::dateListOpensStoredEntries_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("after a cancelled opening") << "" << "";
+    QTest::newRow("after a refused opening") << "6" << WrongDate;
+    QTest::newRow("after an opening for another day") << "8" << "";
+}
+
+void tst_dialogs::dateListOpensStoredEntries()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, message);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    QPointer<frmNew> guard(dialog);
+    if (day.isEmpty()) {
+        QTest::mouseClick(button(dialog, "Command2"), Qt::LeftButton);
+    } else {
+        typeDate(dialog, "2000", "5", day);
+        if (!message.isEmpty())
+            fixture.boxes.answer(Answer::Ok);
+        QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+        if (guard)
+            guard->close();
+    }
+    QTRY_VERIFY(!guard);
+    QCOMPARE(fixture.boxes.texts(), message.isEmpty() ? QStringList() : QStringList({message}));
+
+    QListWidget *list = fixture.lstDate();
+    const QPoint item = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+    const QList<frmAddSuke *> editing = editingWindows(window);
+    QVERIFY(!editing.isEmpty());
+    QCOMPARE(editing.last()->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
+    QCOMPARE(entriesOf(editing.last()), May10Entries);
+}
+
+void tst_dialogs::deletionDialogLooks()
+{
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    deleteDay(window, [&](frmDel *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("削除処理"));
+        QCOMPARE(dialog->parentWidget(), &window);
+        QVERIFY(dialog->isModal());
+        checkFixedFrame(dialog);
+        QCOMPARE(labelTexts(dialog), QStringList({"削除する日付を入力してください", "西暦", "年", "月", "日"}));
+        QLineEdit *year = box(dialog, "txtYear");
+        QLineEdit *month = box(dialog, "txtMonth");
+        QLineEdit *day = box(dialog, "txtDay");
+        QPushButton *confirm = button(dialog, "Command1");
+        QCOMPARE(year->maxLength(), 4);
+        QCOMPARE(month->maxLength(), 2);
+        QCOMPARE(day->maxLength(), 2);
+        QCOMPARE(confirm->text(), QStringLiteral("確認"));
+        QCOMPARE(button(dialog, "Command2")->text(), QStringLiteral("キャンセル"));
+        checkTabOrder({year, month, day, confirm, button(dialog, "Command2")});
+
+        FOCUS_IS(year);
+        QTest::keyClicks(year, "2000");
+        FOCUS_IS(month);
+        QTest::keyClicks(month, "5");
+        FOCUS_IS(month);
+        QTest::keyClicks(month, "0");
+        FOCUS_IS(day);
+        QTest::keyClicks(day, "1");
+        FOCUS_IS(day);
+        QTest::keyClicks(day, "0");
+        FOCUS_IS(confirm);
+        month->setText(QStringLiteral("05"));
+        FOCUS_IS(day);
+        dialog->close();
+    });
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+void tst_dialogs::deletionDialogCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+void tst_dialogs::deletionDialogCloses()
+{
+    QFETCH(QString, how);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    deleteDay(window, [&](frmDel *dialog) {
+        typeDate(dialog, "2000", "05", "10");
+        if (how == QLatin1String("cancel")) {
+            FOCUS_IS(button(dialog, "Command1"));
+            QTest::keyClick(button(dialog, "Command1"), Qt::Key_Tab);
+            FOCUS_IS(button(dialog, "Command2"));
+            QTest::keyClick(button(dialog, "Command2"), Qt::Key_Return);
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(button(dialog, "Command1"), Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+    });
+    QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10"}));
+    QVERIFY(!fixture.module().BookChanged());
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+void tst_dialogs::deletionRefused_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no year") << "" << "05" << "10" << NoDateForDeletion;
+    QTest::newRow("no day") << "2000" << "5" << "" << NoDateForDeletion;
+    QTest::newRow("a day not in the book") << "2000" << "5" << "11" << NotFound;
+    QTest::newRow("month 13") << "2000" << "13" << "10" << NotFound;
+    QTest::newRow("month in letters") << "2000" << "ab" << "10" << NotFound;
+    QTest::newRow("a blank in the year") << " 200" << "5" << "10" << NotFound;
+}
+
+void tst_dialogs::deletionRefused()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(QString, message);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    deleteDay(window, [&](frmDel *dialog) {
+        typeDate(dialog, year, month, day);
+        fixture.boxes.answer(Answer::Ok);
+        QTest::mouseClick(button(dialog, "Command1"), Qt::LeftButton);
+        checkBox(fixture.boxes, 0, message, Icon::Exclamation);
+        QCOMPARE(fixture.boxes.shown()[0].parent.data(), static_cast<QWidget *>(dialog));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(box(dialog, "txtYear")->text(), year);
+        QCOMPARE(box(dialog, "txtMonth")->text(), month);
+        QCOMPARE(box(dialog, "txtDay")->text(), day);
+        dialog->close();
+    });
+    QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10"}));
+}
+
+void tst_dialogs::deletion_data()
+{
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<int>("daysLater");
+
+    QTest::newRow("5/20") << "5" << "20" << 0;
+    QTest::newRow("05/20") << "05" << "20" << 0;
+    QTest::newRow("a day now past") << "5" << "20" << 30;
+}
+
+void tst_dialogs::deletion()
+{
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(int, daysLater);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10, May20, June1});
+    frmMain &window = fixture.start();
+    fixture.clock.setToday(QDate(2000, 5, 7).addDays(daysLater));
+    deleteDay(window, [&](frmDel *dialog) {
+        confirmDate(dialog, "2000", month, day, [&](frmCheck *check) {
+            QCOMPARE(check->windowTitle(), QStringLiteral("削除処理 - 2000/05/20 のスケジュール -"));
+            QCOMPARE(check->parentWidget(), dialog);
+            QVERIFY(check->isModal());
+            checkFixedFrame(check);
+            for (int n = 1; n <= 4; ++n) {
+                auto *frame = child<QGroupBox>(check, QStringLiteral("Frame%1").arg(n));
+                QCOMPARE(frame->title(), QStringLiteral("スケジュール%1").arg(n));
+                auto *label = child<QLabel>(frame, QStringLiteral("lblSuke%1").arg(n));
+                // Exactly as stored, markup and ampersands shown as they are.
+                QCOMPARE(label->text(), May20Entries[n - 1]);
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+            QPushButton *remove = button(check, "btnCheck");
+            QCOMPARE(remove->text(), QStringLiteral("削除"));
+            QCOMPARE(button(check, "Command2")->text(), QStringLiteral("キャンセル"));
+            checkTabOrder({remove, button(check, "Command2")});
+            QTest::keyClick(remove, Qt::Key_Return);
+        });
+    });
+
+    const ScheduleBook &book = fixture.module().ScheduleBook;
+    QCOMPARE(book.row(1).key(), QStringLiteral("20000510"));
+    QCOMPARE(book.row(2).key(), QStringLiteral("20000601"));
+    QVERIFY(book.row(3).isFree());
+    QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10", "2000/06/01"}));
+    QCOMPARE(fixture.module().CurrentKey, QStringLiteral("20000520"));
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+void tst_dialogs::confirmationCancels_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+void tst_dialogs::confirmationCancels()
+{
+    QFETCH(QString, how);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10, May20});
+    frmMain &window = fixture.start();
+    QPointer<frmDel> deletion;
+    deleteDay(window, [&](frmDel *dialog) {
+        deletion = dialog;
+        confirmDate(dialog, "2000", "05", "10", [&](frmCheck *check) {
+            QCOMPARE(check->windowTitle(), QStringLiteral("削除処理 - 2000/05/10 のスケジュール -"));
+            QPushButton *cancel = button(check, "Command2");
+            if (how == QLatin1String("cancel")) {
+                FOCUS_IS(button(check, "btnCheck"));
+                QTest::keyClick(button(check, "btnCheck"), Qt::Key_Tab);
+                FOCUS_IS(cancel);
+                QTest::keyClick(cancel, Qt::Key_Return);
+            } else if (how == QLatin1String("escape")) {
+                QTest::keyClick(button(check, "btnCheck"), Qt::Key_Escape);
+            } else {
+                check->close();
+            }
+        });
+    });
+    // Both dialogs are gone, and the book is as it was.
+    QTRY_VERIFY(!deletion);
+    QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10", "2000/05/20"}));
+    QVERIFY(!fixture.module().BookChanged());
+    window.close();
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+void tst_dialogs::deletingTheOnlyDay()
+{
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    deleteDay(window, [&](frmDel *dialog) {
+        confirmDate(dialog, "2000", "5", "10", [](frmCheck *check) {
+            QTest::mouseClick(button(check, "btnCheck"), Qt::LeftButton);
+        });
+    });
+    QVERIFY(fixture.dateListItems().isEmpty());
+    QVERIFY(fixture.module().ScheduleBook.row(1).isFree());
+
+    // The deletion is a change; saving it at the end leaves 100 free records.
+    fixture.boxes.answer(Answer::Yes);
+    window.close();
+    QCOMPARE(fixture.boxes.texts(), QStringList({ClosingQuestion}));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(fixture.dataFile(), dataFileBytes({}));
+}
+
+VELMORA_TEST_MAIN(tst_dialogs)
+#include "tst_dialogs.moc"
