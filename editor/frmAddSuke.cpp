@@ -128,12 +128,17 @@ QString frmAddSuke::firstRefusedCharacter() const
     }
     // Nor can it hold what its code page has no character for: refused here, while
     // the user can still change it, rather than when the book is written.
-    for (const QLineEdit *box : txtSuke) {
-        const QString character = DataFile::firstUnstorableCharacter(box->text());
+    for (int n = 1; n <= 4; ++n) {
+        const QString character = DataFile::firstUnstorableCharacter(entryText(n));
         if (!character.isEmpty())
             return character;
     }
     return {};
+}
+
+QString frmAddSuke::entryText(int n) const
+{
+    return DataFile::withCodePageForms(txtSuke[n - 1]->text());
 }
 
 void frmAddSuke::Command1_Click()
@@ -158,7 +163,7 @@ void frmAddSuke::Command1_Click()
     DayRecord &day = module_.ScheduleBook.row(row);
     day.key() = module_.CurrentKey;
     for (int n = 1; n <= 4; ++n)
-        day.entry(n) = txtSuke[n - 1]->text();
+        day.entry(n) = entryText(n);
     module_.SortBook();
     module_.RefreshDateList();
     module_.ArrangeDateList();

@@ -261,6 +261,7 @@ private slots:
     void fullBook();
     void entryCharacters_data();
     void entryCharacters();
+    void inputMethodLookAlikes();
     void twoWindowsForOneDay();
     void dateListOpensStoredEntries_data();
     void dateListOpensStoredEntries();
@@ -769,6 +770,26 @@ void tst_dialogs::entryCharacters()
     QCOMPARE(entriesOf(editing), entries);
     QVERIFY(book == before);
     QVERIFY(editingWindows(window).size() == 1);
+}
+
+// Input methods outside Windows type 〜 as U+301C and the like; the day is stored
+// with the look-alikes the data file holds, and written without complaint.
+void tst_dialogs::inputMethodLookAlikes()
+{
+    EditorFixture fixture;
+    fixture.start();
+    fixture.module().CurrentKey = QStringLiteral("20000510");
+    QPointer<frmAddSuke> editing = frmAddSuke::open(fixture.module());
+    typeInto(entryBox(editing, 1), QStringLiteral("10時\u301C12時"));
+    typeInto(entryBox(editing, 2), QStringLiteral("\u22125℃"));
+    QTest::keyClick(button(editing, "Command1"), Qt::Key_Return);
+
+    QTRY_VERIFY(!editing);
+    const DayRecord &day = fixture.module().ScheduleBook.row(1);
+    QCOMPARE(day.entry(1), QStringLiteral("10時\uFF5E12時"));
+    QCOMPARE(day.entry(2), QStringLiteral("\uFF0D5℃"));
+    QVERIFY(fixture.module().SaveBook());
+    QVERIFY(fixture.dataFile().contains("\x8e\x9e\x81\x60\x31\x32"));
 }
 
 void tst_dialogs::twoWindowsForOneDay()
