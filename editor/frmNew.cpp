@@ -112,6 +112,9 @@ frmNew *frmNew::open(Module1 &module)
     }
     auto *dialog = new frmNew(module, module.MainWindow);
     dialog->show();
+    // The keyboard goes to the new dialog's year box at once, whatever the desktop's
+    // focus rules for new windows.
+    dialog->activateWindow();
     return dialog;
 }
 

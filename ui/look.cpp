@@ -1,6 +1,7 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -21,6 +22,7 @@ void setUpApplication(QApplication &app)
                                {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
     QApplication::setFont(japaneseFont(9));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/look/velmora")));
 }
 
 QFont japaneseFont(qreal pointSize, bool bold)
