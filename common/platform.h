@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Everything that depends on the operating system. The implementation for each
 // system lives in its own folder under platform/, chosen by the build.
 namespace Platform {
@@ -17,6 +21,12 @@ QString programFileName(const QString &baseName);
 
 // The per-user folder that holds the settings store's files.
 QString settingsFolder();
+
+// Runs `close` from the event loop when the system asks the program to end (a
+// desktop session that ends without asking the program through Qt's session
+// management sends SIGTERM), so that the program closes its window as it would for
+// its close box. Once per program; `context` ends the connection when it goes.
+void whenEndRequested(QObject *context, std::function<void()> close);
 
 // ---------------------------------------------------------------------------
 // Setup: the Windows directory, the Start menu and the desktop beneath it, and

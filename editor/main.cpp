@@ -24,5 +24,6 @@ int main(int argc, char **argv)
     Module1 module(clock, boxes, settings);
     frmMain window(module);
     window.show();
+    Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();
 }

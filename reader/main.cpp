@@ -27,5 +27,6 @@ int main(int argc, char **argv)
     if (!window.load())
         return EXIT_FAILURE;
     window.show();
+    Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();
 }

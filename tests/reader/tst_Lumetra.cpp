@@ -3,6 +3,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ class LumetraTest : public QObject
 private slots:
     void switchedOffEndsAtOnce();
     void withoutTheGateItNeedsADisplay();
+    void endRequestClosesTheWindow();
 
 private:
     struct Run
@@ -91,6 +93,35 @@ void LumetraTest::withoutTheGateItNeedsADisplay()
     QTemporaryDir home;
     const Run run = runWithoutDisplay(home.path());
     QVERIFY(run.status != QProcess::NormalExit || run.code != 0);
+}
+
+void LumetraTest::endRequestClosesTheWindow()
+{
+    // A product folder of its own, with the program, its libraries and an empty book.
+    QTemporaryDir product;
+    const QFileInfo built(QStringLiteral(LUMETRA_PROGRAM));
+    for (const QFileInfo &file : built.dir().entryInfoList({built.fileName(), QStringLiteral("*.so")}, QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), product.filePath(file.fileName())));
+    TestSupport::writeFile(product.filePath(QStringLiteral("velmo.dat")),
+                           QByteArray("\"\",\"\",\"\",\"\",\"\"\r\n").repeated(100));
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(product.filePath(built.fileName()), {});
+    QVERIFY(program.waitForStarted());
+    // Showing, the reader is waiting for the user; a session that ends now sends SIGTERM.
+    QVERIFY(!program.waitForFinished(2500));
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // The check box was ticked, so closing wrote nothing.
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".config/tavo.ini"))));
 }
 
 VELMORA_TEST_MAIN(LumetraTest)
