@@ -3,8 +3,8 @@
 #include "Module1.h"
 #include "datafile.h"
 #include "dates.h"
+#include "dialogparts.h"
 #include "frmMain.h"
-#include "frmNew.h"
 #include "messageboxes.h"
 
 #include <QGroupBox>

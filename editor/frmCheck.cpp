@@ -1,7 +1,7 @@
 #include "frmCheck.h"
 
 #include "Module1.h"
-#include "frmNew.h"
+#include "dialogparts.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frmNew.h"
+#include "dialogparts.h"
 
 #include <QDialog>
 

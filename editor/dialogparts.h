@@ -1,0 +1,37 @@
+#pragma once
+
+#include <Qt>
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Pieces the editor's dialogs and windows share.
+
+// The frame of the editor's dialogs: a fixed border with a title and a close box,
+// no minimise or maximise button.
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    | Qt::MSWindowsFixedSizeDialogHint;
+
+// The line of two buttons below a window's controls, one at each edge.
+QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right);
+
+// The width of a box or label that shows one schedule entry.
+int entryWidth(const QWidget *widget);
+
+// The line "西暦 [year] 年 [month] 月 [day] 日" that the date dialog and the
+// deletion dialog share. A box that is full hands the focus on after every change
+// of its text, typed, deleted, pasted or set by the program.
+struct DateLine
+{
+    explicit DateLine(QWidget *dialog);
+    // The day box hands the focus to `next`, which Tab reaches after it too.
+    void passFocusTo(QWidget *next);
+
+    QHBoxLayout *layout;
+    QLineEdit *txtYear;
+    QLineEdit *txtMonth;
+    QLineEdit *txtDay;
+};
