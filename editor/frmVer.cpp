@@ -3,14 +3,15 @@
 #include "look.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 frmVer *frmVer::open(QWidget *owner)
 {
-    static QPointer<frmVer> window;
-    if (!window)
+    // One version window at a time: choosing the command again brings it forward.
+    // (A closed one is on its way out.)
+    frmVer *window = owner->findChild<frmVer *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window || !window->isVisible())
         window = new frmVer(owner);
     window->show();
     window->raise();
