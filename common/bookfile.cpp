@@ -1,5 +1,6 @@
 #include "bookfile.h"
 
+#include "atomicwrite.h"
 #include "datafile.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace {
@@ -15,31 +15,6 @@ namespace {
 // More than any book can fill; a larger file is damaged and read only this far.
 constexpr qint64 ReadLimit = 64 * 1024 * 1024;
 constexpr qint64 CopyChunk = 1024 * 1024;
-
-// Qt 6.4 gives no reason for a short write ("Unknown error"), so the system's is
-// taken while it is fresh.
-bool write(QSaveFile &file, const QByteArray &bytes, QString &error)
-{
-    if (file.write(bytes) == bytes.size())
-        return true;
-    error = qt_error_string(errno);
-    return false;
-}
-
-// Qt 6.4's QSaveFile::commit() renames the new file into place even when writing
-// out its last buffered bytes fails (a full disk), so flush first and check.
-bool commit(QSaveFile &file, QString &error)
-{
-    if (!file.flush()) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 }
 
@@ -73,14 +48,7 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
     if (keepOriginal_ && !keepCopyOfOriginal())
         return SaveStatus::WriteFailed;
 
-    // QSaveFile writes a new file beside the old one, flushes it to disk and only
-    // then renames it over the old one; on any failure the old file stays whole.
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError_ = file.errorString();
-        return SaveStatus::WriteFailed;
-    }
-    if (!write(file, bytes, lastError_) || !commit(file, lastError_))
+    if (!AtomicWrite::writeFile(path_, bytes, lastError_))
         return SaveStatus::WriteFailed;
     keepOriginal_ = false;
     lastError_.clear();
@@ -110,8 +78,8 @@ bool BookFile::keepCopyOfOriginal()
             return false;
         }
         if (chunk.isEmpty())
-            return commit(copy, lastError_);
-        if (!write(copy, chunk, lastError_))
+            return AtomicWrite::commit(copy, lastError_);
+        if (!AtomicWrite::write(copy, chunk, lastError_))
             return false;
     }
 }

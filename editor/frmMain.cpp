@@ -6,6 +6,7 @@
 #include "frmDel.h"
 #include "frmNew.h"
 #include "frmVer.h"
+#include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
 #include "settingsstore.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -311,11 +311,7 @@ void frmMain::showEvent(QShowEvent *event)
     if (centred_)
         return;
     centred_ = true;
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    Ui::centreOnScreen(*this);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

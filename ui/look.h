@@ -3,6 +3,7 @@
 #include <QFont>
 
 class QApplication;
+class QWidget;
 
 namespace Ui {
 
@@ -16,5 +17,8 @@ inline const QString JapaneseFontFamily = QStringLiteral("ＭＳ Ｐゴシック
 void setUpApplication(QApplication &app);
 
 QFont japaneseFont(qreal pointSize, bool bold = false);
+
+// Moves `window`, frame included, to the middle of the screen it is on.
+void centreOnScreen(QWidget &window);
 
 }

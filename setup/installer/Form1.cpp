@@ -3,6 +3,7 @@
 #include "installer/Form2.h"
 #include "installer/installer.h"
 
+#include "look.h"
 #include "messageboxes.h"
 #include "settingsstore.h"
 
@@ -41,7 +42,8 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
 
     setTabOrder(Command1, Command2);
     Command1->setFocus();
-    centreOnScreen(*this);
+    adjustSize();
+    Ui::centreOnScreen(*this);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);

@@ -2,6 +2,7 @@
 
 #include "installer/installer.h"
 
+#include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
 #include "settingsstore.h"
@@ -31,7 +32,8 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     chkDesk->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    centreOnScreen(*this);
+    adjustSize();
+    Ui::centreOnScreen(*this);
 }
 
 void Form2::Cut(const QString &basyo, const QString &namae, const QString &linksaki)

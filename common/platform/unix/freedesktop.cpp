@@ -1,12 +1,12 @@
 #include "freedesktop.h"
 
+#include "atomicwrite.h"
 #include "platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QXmlStreamWriter>
@@ -148,8 +148,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QString error;
+    return AtomicWrite::writeFile(path, bytes, error);
 }
 
 // A desktop entry's text from its keys, in order; the localised keys repeat the

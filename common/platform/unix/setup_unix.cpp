@@ -1,12 +1,12 @@
 #include "platform.h"
 
+#include "atomicwrite.h"
 #include "freedesktop.h"
 #include "shelllink.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <optional>
@@ -103,8 +103,8 @@ bool fCreateShellLink(const QString &folder, const QString &name, const QString 
     if (!bytes || !QDir().mkpath(linkFolder))
         return false;
 
-    QSaveFile file(linkFolder + u'/' + name + LinkSuffix);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    QString error;
+    if (!AtomicWrite::writeFile(linkFolder + u'/' + name + LinkSuffix, *bytes, error))
         return false;
     return Freedesktop::writeCounterpart(placeOf(*names), name, target, workingFolder, arguments);
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+// Files replaced whole: a new file beside the old one, flushed, then renamed over
+// it, so that on any failure the old file stays as it was.
+namespace AtomicWrite {
+
+// Writes `bytes` into `file`; on a short write `error` gets the system's reason
+// (Qt 6.4 gives none).
+bool write(QSaveFile &file, const QByteArray &bytes, QString &error);
+
+// Finishes `file`. Qt 6.4's QSaveFile::commit() renames the new file into place
+// even when writing out its last buffered bytes fails (a full disk), so this
+// flushes first and checks. On failure `error` gets the system's reason.
+bool commit(QSaveFile &file, QString &error);
+
+// Replaces `path` with `bytes`.
+bool writeFile(const QString &path, const QByteArray &bytes, QString &error);
+
+}
