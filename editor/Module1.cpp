@@ -16,11 +16,6 @@ Module1::Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &set
 {
 }
 
-QString Module1::DataFileName()
-{
-    return DataFile::FileName;
-}
-
 void Module1::KeyToSlashDate(const QString &key)
 {
     CurrentSlashDate = Dates::keyToSlashDate(key);

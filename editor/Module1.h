@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookfile.h"
+#include "datafile.h"
 #include "schedulebook.h"
 
 #include <QString>
@@ -19,11 +20,10 @@ namespace Ui { class MessageBoxes; }
 class Module1
 {
 public:
+    // The data file goes by its bare name, in the working folder, unless a test
+    // gives it another path.
     Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
-            const QString &dataFilePath = DataFileName());
-
-    // The data file by its bare name, in the working folder.
-    static QString DataFileName();
+            const QString &dataFilePath = DataFile::FileName);
 
     // The application title: the main window's caption and the title of every
     // message box of the editor.

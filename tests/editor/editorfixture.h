@@ -5,6 +5,7 @@
 // folder, a fixed "today", scripted message boxes, the Module1 and its main window.
 
 #include "Module1.h"
+#include "datafile.h"
 #include "fixedclock.h"
 #include "frmDate.h"
 #include "frmMain.h"
@@ -91,7 +92,7 @@ public:
 
     // Set before start(): the data file path that Module1 is given (its bare name,
     // in the working folder, unless changed) and the boxes the windows are handed.
-    QString moduleDataFilePath = Module1::DataFileName();
+    QString moduleDataFilePath = DataFile::FileName;
     Ui::MessageBoxes *windowBoxes = &boxes;
 
     // The working folder and "velmo.dat" in it.
