@@ -1,0 +1,42 @@
+# A private X server with a window manager, for what only a real desktop shows
+# (window frames, placement, what covers what). Source this file, then:
+#   xserver_start   starts Xvfb on a free display and openbox on it, exports DISPLAY
+#   xserver_stop    stops both by process id (safe to call twice, and from a trap)
+# The server is 1280 × 1024 × 24, so pictures and placements are the same everywhere.
+
+xserver_pids=()
+
+xserver_start() {
+  local ready
+  ready=$(mktemp -u)
+  mkfifo "$ready"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
+  xserver_pids+=($!)
+  local display
+  read -r -t 30 display <"$ready" || { rm -f "$ready"; echo "Xvfb did not start" >&2; xserver_stop; return 1; }
+  rm -f "$ready"
+  export DISPLAY=":$display"
+
+  openbox --sm-disable >/dev/null 2>&1 &
+  xserver_pids+=($!)
+  # openbox is ready once it has named itself on the root window.
+  local tries
+  for tries in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY" >&2
+  xserver_stop
+  return 1
+}
+
+xserver_stop() {
+  local pid i
+  # The window manager first, then the server it runs on.
+  for ((i = ${#xserver_pids[@]} - 1; i >= 0; i--)); do
+    pid=${xserver_pids[i]}
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  xserver_pids=()
+  return 0
+}
