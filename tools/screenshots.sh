@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# Remakes every picture of the users' guide in docs/screenshots/ from the real programs:
+# builds them, copies them into a temporary product folder with a sample data file,
+# starts a private X server with a window manager, runs each program there with a
+# fixed "today" and a temporary home folder, drives it with the keyboard and takes
+# its window with the frame. Nothing outside the temporary folder is touched except
+# the build folder and the pictures, which are replaced only when all were made.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-shots"
+pictures="$root/docs/screenshots"
+
+# The sample days lie around this date; the reader opens on it.
+today=2026-06-08
+
+# What the build needs is listed once, in velmora.sh; the pictures need a few more.
+eval "$(sed -n '/^packages=(/,/^)/p' "$root/tools/velmora.sh")"
+packages+=(xvfb openbox x11-utils xdotool imagemagick faketime libfaketime)
+
+install_missing() {
+  local missing=() package
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_missing
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+jobs=$(nproc)
+cmake --build "$build" --parallel $((jobs < 8 ? jobs : 8)) --target Velmo Lumetra Installer klarex
+
+work=$(mktemp -d)
+started=()
+stop_programs() {
+  local pid
+  for pid in "${started[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  started=()
+  return 0
+}
+source "$root/tools/xserver.sh"
+trap 'stop_programs; xserver_stop; rm -rf "$work"' EXIT
+
+product="$work/product"
+mkdir -p "$product" "$work/home" "$work/runtime" "$work/pictures"
+chmod 700 "$work/runtime"
+cp -a "$build/bin/." "$product/"
+rm -f "$product/velmo.dat" "$product/velmo.dat.bak"
+
+# The data file, in its code page: a day already past (the editor drops it at start),
+# today and some days after it; empty fields stand for unused entries.
+write_sample_data() {
+  {
+    printf '"%s","%s","%s","%s","%s"\r\n' \
+      20260605 "月例報告書の提出" "" "" "" \
+      20260608 "朝会 9:00" "定例会議 10:30（第2会議室）" "" "歯医者 18:30" \
+      20260609 "企画書の締め切り" "取引先訪問 14:00（新宿）" "" "" \
+      20260612 "健康診断 9:30（朝食抜き）" "" "" "" \
+      20260615 "大阪出張" "新幹線 7:12 東京発" "ホテル予約済み" "" \
+      20260620 "母の誕生日" "花を買って帰る" "" "" \
+      20260701 "夏季休暇の申請" "" "" "" \
+      20260715 "歯医者（定期検診）16:00" "" "" ""
+    for _ in $(seq 9 100); do printf '"","","","",""\r\n'; done
+  } | iconv -f UTF-8 -t CP932 >"$product/velmo.dat"
+}
+write_sample_data
+
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$work/runtime"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER
+
+xserver_start
+
+# Prints "x y width height" of a window (xwininfo's -id ID, or -root for the screen).
+geometry() {
+  xwininfo "$@" | sed -n -e 's/^ *Absolute upper-left [XY]: *//p' \
+    -e 's/^ *Width: *//p' -e 's/^ *Height: *//p' | paste -sd ' '
+}
+read -r _ _ screen_width screen_height < <(geometry -root)
+
+faketime_library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
+
+# Starts a program of the product folder with the clock set to the morning of
+# $today (running on from there; timers keep the real clock) and sets $pid.
+start() {
+  LD_PRELOAD="$faketime_library" FAKETIME="@$today 09:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    "$product/$1" >>"$work/programs.log" 2>&1 &
+  pid=$!
+  started+=("$pid")
+}
+
+# Runs its arguments every tenth of a second until they succeed; fails after 20 s.
+patiently() {
+  local _
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints the id of a shown window of process $1 whose title matches the regular
+# expression $2 and that is not window $3.
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    [ "$id" != "${3:-}" ] && [[ $(xdotool getwindowname "$id") =~ $2 ]] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+window_of() {
+  patiently find_window "$@" && return 0
+  echo "no window \"$2\" appeared; the programs said:" >&2
+  cat "$work/programs.log" >&2
+  return 1
+}
+
+closed() {
+  ! xdotool getwindowname "$1" >/dev/null 2>&1
+}
+
+window_gone() {
+  patiently closed "$1" || { echo "window $1 did not close" >&2; return 1; }
+}
+
+has_ended() {
+  ! [ -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+}
+
+ended() {
+  patiently has_ended "$1" || { echo "process $1 did not end" >&2; return 1; }
+  wait "$1" 2>/dev/null || true
+}
+
+focus() {
+  xdotool windowactivate --sync "$1" >/dev/null
+  sleep 0.3
+}
+
+keys() {
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+}
+
+digits() {
+  xdotool type --delay 80 "$1"
+  sleep 0.3
+}
+
+# Takes window $1 with its frame, as far as it lies on the screen, into picture $2.
+shoot() {
+  local id=$1 name=$2 x y width height left right top bottom
+  focus "$id"
+  sleep 0.5 # the last key's repaint
+  read -r x y width height < <(geometry -id "$id")
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  x=$((x - left)) y=$((y - top)) width=$((width + left + right)) height=$((height + top + bottom))
+  if [ "$x" -lt 0 ]; then width=$((width + x)) x=0; fi
+  if [ "$y" -lt 0 ]; then height=$((height + y)) y=0; fi
+  width=$((x + width > screen_width ? screen_width - x : width))
+  height=$((y + height > screen_height ? screen_height - y : height))
+  # Without the time chunks a picture that shows the same is the same file.
+  import -window root -crop "${width}x${height}+${x}+${y}" +repage -strip \
+    -define png:exclude-chunks=date,time "$work/pictures/$name.png"
+  echo "$name.png ${width}x${height}"
+}
+
+# The editor: the date dialog with a day typed in, the editing window it opens for
+# that day beside the date list, the deletion dialog and its confirmation.
+start Velmo
+editor=$pid
+main=$(window_of "$editor" '^Velmora$')
+focus "$main"
+keys F2
+dialog=$(window_of "$editor" '^追加・変更$')
+digits 20260608
+shoot "$dialog" date-dialog
+keys Return
+window_gone "$dialog"
+sleep 0.5
+shoot "$main" editor
+keys Escape
+keys Delete
+dialog=$(window_of "$editor" '^削除処理$')
+digits 20260612
+shoot "$dialog" delete-dialog
+keys Return
+confirmation=$(window_of "$editor" '^削除処理 - ')
+shoot "$confirmation" delete-confirm
+keys Tab space
+window_gone "$dialog"
+focus "$main"
+keys alt+f x
+ended "$editor"
+
+# The reader as it opens at logon, on today.
+start Lumetra
+reader=$pid
+window=$(window_of "$reader" '^Lumetra$')
+shoot "$window" reader
+keys alt+F4
+ended "$reader"
+
+# Setup: the start window, then the finish window with the desktop shortcut chosen.
+start Installer
+installer=$pid
+first=$(window_of "$installer" '^Velmoraセットアップ$')
+shoot "$first" installer-start
+keys Return
+window_gone "$first"
+finish=$(window_of "$installer" '^Velmoraセットアップ$' "$first")
+focus "$finish"
+keys space
+shoot "$finish" installer-finish
+keys Tab Return
+done_box=$(window_of "$installer" '^Velmoraセットアップ$' "$finish")
+focus "$done_box"
+keys Return
+ended "$installer"
+
+# The uninstaller's window, left with "キャンセル".
+start klarex
+uninstaller=$pid
+window=$(window_of "$uninstaller" '^アンインストール$')
+shoot "$window" uninstaller
+keys Return
+ended "$uninstaller"
+
+mkdir -p "$pictures"
+rm -f "$pictures"/*.png
+mv "$work/pictures"/*.png "$pictures/"
+echo "pictures remade in $pictures"
