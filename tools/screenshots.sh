@@ -14,22 +14,10 @@ pictures="$root/docs/screenshots"
 # The sample days lie around this date; the reader opens on it.
 today=2026-06-08
 
-# What the build needs is listed once, in velmora.sh; the pictures need a few more.
-eval "$(sed -n '/^packages=(/,/^)/p' "$root/tools/velmora.sh")"
+# What the build needs, and how missing packages are installed, are velmora.sh's;
+# sourcing it would run its command, so only those two pieces are taken from it.
+eval "$(sed -n -e '/^packages=(/,/^)/p' -e '/^install_missing() {/,/^}/p' "$root/tools/velmora.sh")"
 packages+=(xvfb openbox x11-utils xdotool imagemagick faketime libfaketime)
-
-install_missing() {
-  local missing=() package
-  for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-      || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
 
 install_missing
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
