@@ -10,7 +10,8 @@ class QObject;
 // system lives in its own folder under platform/, chosen by the build.
 namespace Platform {
 
-// The folder of the running program file, ending in the separator.
+// The folder of the running program file, ending in the separator; "" when its
+// path cannot be held as text (on Linux, bytes that are not valid UTF-8).
 QString productFolder();
 // `name` inside `folder`, with exactly one separator between them (a root folder
 // already ends in one).

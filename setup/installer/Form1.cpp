@@ -57,6 +57,14 @@ bool Form1::load()
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("すでにセットアップは完了しています。"));
         return false;
     }
+    // Shortcuts to a folder that cannot be named would start nothing, or something else.
+    if (productFolder_.isEmpty()) {
+        messageBoxes_.tell(this, ApplicationTitle,
+                           QStringLiteral("このフォルダの名前は読み取れないため、セットアップできません。\r\n"
+                                          "フォルダの名前を変えてから、もう一度実行してください。"),
+                           Ui::Icon::Exclamation);
+        return false;
+    }
     return true;
 }
 

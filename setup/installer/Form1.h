@@ -22,8 +22,9 @@ public:
     Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
           QWidget *parent = nullptr);
 
-    // Runs before the window is shown. False when setup has been done already: the
-    // user has been told, and the program is to end at once without showing it.
+    // Runs before the window is shown. False when setup has been done already or the
+    // product folder is "" (its path cannot be named): the user has been told, and
+    // the program is to end at once without showing it.
     bool load();
 
     QLabel *Label1;

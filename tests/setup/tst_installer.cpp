@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QtEndian>
 
 using SetupTesting::UserFolders;
 
@@ -82,6 +83,7 @@ private slots:
     void entriesStartThePrograms();
     void refusedWhenDone_data();
     void refusedWhenDone();
+    void refusedWithoutProductFolder();
     void refusedOnScreen();
     void endsWithNothingMade_data();
     void endsWithNothingMade();
@@ -184,10 +186,13 @@ void InstallerTest::setup()
     QCOMPARE(stored.contains("desktop"), desktop);
     QVERIFY(!stored.contains("startup="));
 
-    // Exactly these files, and each shortcut starts its program in the product folder.
+    // Exactly these files, and each shortcut starts its program in the product folder,
+    // in a normal window (lnkinfo does not show the show command: read from the bytes).
     const QString workingFolder = productName.isEmpty() ? QStringLiteral("/") : product.chopped(1);
     QStringList expected = GroupFiles;
     expected.append(QDir(user.home()).relativeFilePath(settings.fileFor(QStringLiteral("tavo"))));
+    if (desktop)
+        expected.append(QStringLiteral("データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.launcher"));
     for (const Shortcut &shortcut : shortcuts) {
         expected.append(shortcut.file);
         const SetupTesting::LinkInfo info = SetupTesting::readLink(user.home() + u'/' + shortcut.file);
@@ -195,6 +200,9 @@ void InstallerTest::setup()
         QCOMPARE(info.localPath, product + shortcut.program);
         QCOMPARE(info.workingDirectory, workingFolder);
         QCOMPARE(info.arguments, QString());
+        const QByteArray bytes = TestSupport::readFile(user.home() + u'/' + shortcut.file);
+        QVERIFY(bytes.size() >= 0x40);
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 0x3C), quint32(1));
     }
     for (const Shortcut &entry : entriesOf(desktop)) {
         expected.append(entry.file);
@@ -219,7 +227,7 @@ void InstallerTest::entriesStartThePrograms()
         QSKIP("gio (libglib2.0-bin) is not installed");
     UserFolders user;
     SettingsStore settings(user.config());
-    const SetupTesting::ProductFolder product(QStringLiteral("ベルモ \"製品\" 版"));
+    const SetupTesting::ProductFolder product(QStringLiteral("ベルモ \"製品\" 100% 版"));
     QVERIFY(product.isValid());
     SetupTesting::runSetup(settings, product.path(), true);
     if (QTest::currentTestFailed())
@@ -265,6 +273,26 @@ void InstallerTest::refusedWhenDone()
     QCOMPARE(boxes.shown()[0].message.buttons, Ui::Buttons::Ok);
     QCOMPARE(user.files(), before);
     QCOMPARE(TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))), stored);
+}
+
+// A product folder whose path cannot be named (bytes that are not UTF-8 on Linux)
+// comes as "": setup refuses rather than point the shortcuts at the root folder.
+void InstallerTest::refusedWithoutProductFolder()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    Installer::Form1 start(settings, boxes, QString());
+    QVERIFY(!start.load());
+    QVERIFY(!start.isVisible());
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].message.title, Title);
+    QCOMPARE(boxes.shown()[0].message.text,
+             QStringLiteral("このフォルダの名前は読み取れないため、セットアップできません。\r\n"
+                            "フォルダの名前を変えてから、もう一度実行してください。"));
+    QCOMPARE(boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(user.files(), QStringList());
 }
 
 void InstallerTest::refusedOnScreen()

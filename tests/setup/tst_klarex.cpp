@@ -106,6 +106,8 @@ private slots:
     void uninstall();
     void desktopFlagNotOne_data();
     void desktopFlagNotOne();
+    void desktopMoved_data();
+    void desktopMoved();
     void shortcutsDeletedByHand();
     void usersFileKeepsGroup();
     void changesNothing_data();
@@ -234,7 +236,43 @@ void KlarexTest::desktopFlagNotOne()
     const QStringList left = QStringList(fixture.files().keys()).filter(QRegularExpression("Velmora\\.(lnk|desktop)$"));
     QCOMPARE(left, QStringList({QStringLiteral("Desktop/Velmora.desktop"), QStringLiteral("Desktop/tavo-Velmora.desktop"),
                                 QStringLiteral("データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.lnk")}));
-    QCOMPARE(fixture.files().size(), before.size() + 2);
+    // The launcher's record stays with the launcher.
+    QCOMPARE(fixture.files().size(), before.size() + 3);
+}
+
+void KlarexTest::desktopMoved_data()
+{
+    QTest::addColumn<bool>("filesMoved");
+
+    // A new language names the folder anew: the launcher stays behind in the old one,
+    // or moves along when the folder is renamed.
+    QTest::newRow("new folder, old one kept") << false;
+    QTest::newRow("folder renamed") << true;
+}
+
+void KlarexTest::desktopMoved()
+{
+    QFETCH(bool, filesMoved);
+    Fixture fixture;
+    QMap<QString, QByteArray> expected = fixture.files();
+    SetupTesting::runSetup(fixture.settings, fixture.product.path(), true);
+    if (QTest::currentTestFailed())
+        return;
+    const QString home = fixture.user.home();
+    if (filesMoved) {
+        QVERIFY(QDir().rename(fixture.user.desktop(), home + QStringLiteral("/デスクトップ")));
+        expected[QStringLiteral("デスクトップ/Velmora.desktop")] = expected.take(QStringLiteral("Desktop/Velmora.desktop"));
+    } else {
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/デスクトップ")));
+    }
+    TestSupport::writeFile(fixture.user.config() + QStringLiteral("/user-dirs.dirs"),
+                           "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n");
+    expected[QStringLiteral(".config/user-dirs.dirs")] = TestSupport::readFile(fixture.user.config() + QStringLiteral("/user-dirs.dirs"));
+
+    Run run;
+    press(fixture.settings, run, true);
+    checkCompletionMessage(run);
+    QCOMPARE(fixture.files(), expected);
 }
 
 void KlarexTest::shortcutsDeletedByHand()

@@ -7,8 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <cstdio>
+#include <unistd.h>
 
 using SetupTesting::UserFolders;
 
@@ -55,6 +61,8 @@ class SetupPlatformTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void productFolder_data();
+    void productFolder();
     void windowsFolder();
     void linkPlaces_data();
     void linkPlaces();
@@ -72,6 +80,46 @@ private slots:
     void desktopFolder_data();
     void desktopFolder();
 };
+
+void SetupPlatformTest::productFolder_data()
+{
+    QTest::addColumn<QByteArray>("name"); // of the folder that holds the program, as bytes
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("plain") << QByteArray("velmora") << true;
+    QTest::newRow("japanese, space and percent") << QStringLiteral("ベルモ 100% 版").toUtf8() << true;
+    QTest::newRow("code page 932 bytes") << QByteArray("\x83\x78\x83\x8B\x83\x82") << false;
+    QTest::newRow("stray continuation byte") << QByteArray("a\x80z") << false;
+}
+
+// The program's folder comes from the bytes of its real path; one that no text can
+// name comes as "", never as the root folder.
+void SetupPlatformTest::productFolder()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, named);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    // Qt cannot name the folder: it is made under a plain name and renamed, and the
+    // program is started through a link, which its real path does not show.
+    const QByteArray base = QFile::encodeName(root.path());
+    const QByteArray staging = base + "/staging";
+    const QByteArray folder = base + '/' + name;
+    QVERIFY(QDir().mkpath(QFile::decodeName(staging)));
+    QVERIFY(QFile::copy(QStringLiteral(PRODUCT_FOLDER_PROBE), QFile::decodeName(staging + "/probe")));
+    QCOMPARE(std::rename(staging.constData(), folder.constData()), 0);
+    const auto renameBack = qScopeGuard([&] { std::rename(folder.constData(), staging.constData()); });
+    QCOMPARE(::symlink((folder + "/probe").constData(), (base + "/start").constData()), 0);
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(CORE_LIBRARY_FOLDER));
+    probe.setProcessEnvironment(environment);
+    probe.start(root.filePath(QStringLiteral("start")));
+    QVERIFY(probe.waitForFinished(10000));
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(probe.readAllStandardOutput(), named ? folder + '/' : QByteArray());
+}
 
 void SetupPlatformTest::windowsFolder()
 {
@@ -200,18 +248,24 @@ void SetupPlatformTest::counterparts_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("entries"); // relative to home
     QTest::addColumn<QStringList>("groupFiles");
+    QTest::addColumn<QStringList>("records"); // beside the shortcut, gone with it
 
     QTest::newRow("startup") << "\\ｽﾀｰﾄｱｯﾌﾟ" << "Lumetra"
-                             << QStringList{".config/autostart/tavo-Lumetra.desktop"} << QStringList();
+                             << QStringList{".config/autostart/tavo-Lumetra.desktop"} << QStringList()
+                             << QStringList();
     QTest::newRow("program group")
         << "\\Velmora" << "アンインストール"
         << QStringList{"データ フォルダ/applications/tavo-Velmora-アンインストール.desktop"}
         << QStringList{".config/menus/applications-merged/tavo-Velmora.menu",
-                       "データ フォルダ/desktop-directories/tavo-Velmora.directory"};
+                       "データ フォルダ/desktop-directories/tavo-Velmora.directory"}
+        << QStringList();
     QTest::newRow("desktop") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "Velmora"
-                             << QStringList{"Desktop/tavo-Velmora.desktop"} << QStringList();
-    QTest::newRow("programs folder itself") << "" << "Velmora" << QStringList() << QStringList();
-    QTest::newRow("deeper folder") << "\\Velmora\\下" << "Velmora" << QStringList() << QStringList();
+                             << QStringList{"Desktop/tavo-Velmora.desktop"} << QStringList()
+                             << QStringList{"データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.launcher"};
+    QTest::newRow("programs folder itself") << "" << "Velmora" << QStringList() << QStringList()
+                                            << QStringList();
+    QTest::newRow("deeper folder") << "\\Velmora\\下" << "Velmora" << QStringList() << QStringList()
+                                   << QStringList();
 }
 
 void SetupPlatformTest::counterparts()
@@ -220,20 +274,22 @@ void SetupPlatformTest::counterparts()
     QFETCH(QString, name);
     QFETCH(QStringList, entries);
     QFETCH(QStringList, groupFiles);
+    QFETCH(QStringList, records);
     UserFolders user;
     const QString tavo = QStringLiteral("データ フォルダ/tavo/");
 
     QVERIFY(Platform::fCreateShellLink(folder, name, QStringLiteral("/opt/velmora/Velmo"), QString()));
     QStringList made = user.files();
-    const QStringList links = made.filter(QRegularExpression(u'^' + QRegularExpression::escape(tavo)));
+    const QStringList links =
+        made.filter(QRegularExpression(u'^' + QRegularExpression::escape(tavo) + QStringLiteral(".*\\.lnk$")));
     QCOMPARE(links.size(), 1);
     for (const QString &link : links)
         made.removeOne(link);
-    QStringList expected = entries + groupFiles;
+    QStringList expected = entries + groupFiles + records;
     expected.sort();
     QCOMPARE(made, expected);
 
-    for (const QString &file : expected) {
+    for (const QString &file : entries + groupFiles) {
         if (file.endsWith(QLatin1String(".menu")))
             continue;
         const SetupTesting::Validation validation = SetupTesting::validateEntry(user.home() + u'/' + file);
@@ -285,13 +341,21 @@ void SetupPlatformTest::entriesStartTheTarget_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QStringList>("expectedArguments");
+    QTest::addColumn<QString>("productName");
 
     // gio reads the entries as a desktop does: Exec's quoting and escapes, Path.
-    QTest::newRow("autostart") << "\\ｽﾀｰﾄｱｯﾌﾟ" << "" << QStringList();
-    QTest::newRow("menu") << "\\Velmora" << "" << QStringList();
-    QTest::newRow("desktop") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "" << QStringList();
+    const QString quoted = QStringLiteral("ベルモ \"製品\" $HOME\\x");
+    QTest::newRow("autostart") << "\\ｽﾀｰﾄｱｯﾌﾟ" << "" << QStringList() << quoted;
+    QTest::newRow("menu") << "\\Velmora" << "" << QStringList() << quoted;
+    QTest::newRow("desktop") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "" << QStringList() << quoted;
     QTest::newRow("arguments") << "\\Velmora" << "-a \"予定 表\" 100% $HOME"
-                               << QStringList{"-a", "予定 表", "100%", "$HOME"};
+                               << QStringList{"-a", "予定 表", "100%", "$HOME"} << quoted;
+    // GLib drops an entry whose program it cannot find, and looks for it before it
+    // undoes the "%%" escape.
+    QTest::newRow("percent in the product folder")
+        << "\\Velmora" << "-a 50%" << QStringList{"-a", "50%"} << "ベルモ 100% a=b \"製品\" $HOME";
+    QTest::newRow("percent in the product folder, desktop")
+        << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "" << QStringList() << "%f 100%%";
 }
 
 void SetupPlatformTest::entriesStartTheTarget()
@@ -299,13 +363,11 @@ void SetupPlatformTest::entriesStartTheTarget()
     QFETCH(QString, folder);
     QFETCH(QString, arguments);
     QFETCH(QStringList, expectedArguments);
+    QFETCH(QString, productName);
     if (!SetupTesting::haveGio())
         QSKIP("gio (libglib2.0-bin) is not installed");
     UserFolders user;
-    // GLib looks for the program before it undoes Exec's "%%" escape, so gio cannot
-    // start a program whose own path holds a "%"; the escape is tried in the
-    // arguments instead.
-    const SetupTesting::ProductFolder product(QStringLiteral("ベルモ \"製品\" $HOME\\x"));
+    const SetupTesting::ProductFolder product(productName);
     QVERIFY(product.isValid());
     const QString target = product.path() + QStringLiteral("Lumetra");
 

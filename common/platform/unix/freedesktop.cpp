@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QXmlStreamWriter>
 
+#include <climits>
+
 namespace Freedesktop {
 
 namespace {
@@ -75,9 +77,33 @@ QString menuFile(const QString &group)
          + QStringLiteral(".menu");
 }
 
+QString launcherFileName(const QString &name)
+{
+    return Prefix + name + QStringLiteral(".desktop");
+}
+
 QString launcherFile(const QString &desktop, const QString &name)
 {
-    return desktop + u'/' + Prefix + name + QStringLiteral(".desktop");
+    return desktop + u'/' + launcherFileName(name);
+}
+
+// Where a launcher went, kept beside its shortcut: the desktop folder may be
+// another one by the time the launcher is to go (a changed language renames it).
+QString launcherRecord(const Place &place, const QString &name)
+{
+    return place.shortcutFolder + u'/' + name + QStringLiteral(".launcher");
+}
+
+// The launcher that the record names; "" when there is none of ours.
+QString recordedLauncher(const QString &record)
+{
+    // A FIFO in its place would block the read for good.
+    if (!QFileInfo(record).isFile())
+        return QString();
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.read(PATH_MAX));
 }
 
 // Categories hold ASCII only; the group's name is kept readable where it is.
@@ -122,12 +148,20 @@ QString quotedArgument(const QString &argument)
 }
 
 // Exec runs `program` with `arguments`, a command line split at spaces outside
-// double quotes.
+// double quotes. GLib looks for the program before it undoes "%%" and drops an
+// entry whose program it cannot find, so a program whose path holds a "%" is
+// started by the shell, which is handed the path as an argument ("env" would take
+// a path with a "=" for a variable).
 QString execValue(const QString &program, const QString &arguments)
 {
-    QStringList parts = {quotedArgument(program)};
-    for (const QString &argument : QProcess::splitCommand(arguments))
-        parts.append(quotedArgument(argument));
+    QStringList words;
+    if (program.contains(u'%'))
+        words = {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"")};
+    words.append(program);
+    words.append(QProcess::splitCommand(arguments));
+    QStringList parts;
+    for (const QString &word : std::as_const(words))
+        parts.append(quotedArgument(word));
     return escaped(parts.join(u' '));
 }
 
@@ -260,7 +294,7 @@ bool writeCounterpart(const Place &place, const QString &name, const QString &ta
         if (!writeFile(path, applicationEntry(name, target, workingFolder, arguments, QString())))
             return false;
         allowToRun(path);
-        return true;
+        return writeFile(launcherRecord(place, name), path.toUtf8());
     }
     }
     return false;
@@ -277,10 +311,17 @@ void removeCounterpart(const Place &place, const QString &name)
     case Kind::MenuGroup:
         QFile::remove(menuEntryFile(place.group, name));
         break;
-    case Kind::Desktop:
+    case Kind::Desktop: {
+        const QString record = launcherRecord(place, name);
+        // Only a file by our launcher's name: the record is a file like any other.
+        if (const QString written = recordedLauncher(record);
+            QFileInfo(written).fileName() == launcherFileName(name))
+            QFile::remove(written);
+        QFile::remove(record);
         if (const QString desktop = desktopFolder(); !desktop.isEmpty())
             QFile::remove(launcherFile(desktop, name));
         break;
+    }
     }
 }
 

@@ -14,7 +14,8 @@ enum class Kind { None, Autostart, MenuGroup, Desktop };
 struct Place
 {
     Kind kind = Kind::None;
-    QString group; // the program group's name, for MenuGroup
+    QString group;          // the program group's name, for MenuGroup
+    QString shortcutFolder; // the folder of the shortcut file, for Desktop
 };
 
 // Writes the counterpart of the shortcut `name` at `place`, replacing an earlier
@@ -22,7 +23,9 @@ struct Place
 bool writeCounterpart(const Place &place, const QString &name, const QString &target,
                       const QString &workingFolder, const QString &arguments);
 
-// Removes the counterpart of the shortcut `name` at `place`, where there is one.
+// Removes the counterpart of the shortcut `name` at `place`, where there is one. A
+// launcher goes from where it was written even when the desktop folder has moved
+// since, and from the desktop folder of now.
 void removeCounterpart(const Place &place, const QString &name);
 
 // Removes the menu of a program group.

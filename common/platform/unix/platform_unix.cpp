@@ -1,7 +1,12 @@
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <climits>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -11,7 +16,23 @@ constexpr QChar Separator = u'/';
 
 QString productFolder()
 {
-    QString folder = QCoreApplication::applicationDirPath();
+    // The program file's real path, as bytes: Qt's own answer is empty for a path
+    // that is not valid in the locale's encoding, and a text that cannot be turned
+    // back into the same bytes would name some other folder.
+    QString folder;
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length > 0 && length < ssize_t(sizeof path)) {
+        const QByteArray bytes(path, length);
+        const QString decoded = QFile::decodeName(bytes);
+        if (QFile::encodeName(decoded) != bytes)
+            return QString();
+        folder = QFileInfo(decoded).path();
+    } else {
+        folder = QCoreApplication::applicationDirPath();
+        if (folder.isEmpty())
+            return QString();
+    }
     if (!folder.endsWith(Separator))
         folder += Separator;
     return folder;

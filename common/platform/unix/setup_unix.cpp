@@ -50,12 +50,12 @@ QString folderPath(const QString &windows, const QStringList &names)
 Freedesktop::Place placeOf(const QStringList &names)
 {
     if (names == QStringList{Desktop})
-        return {Freedesktop::Kind::Desktop, QString()};
+        return {Freedesktop::Kind::Desktop, QString(), folderPath(windowsFolder(), names)};
     if (names.size() != 3 || names[0] != StartMenu || names[1] != Programs)
         return {};
     if (names[2] == Startup)
-        return {Freedesktop::Kind::Autostart, QString()};
-    return {Freedesktop::Kind::MenuGroup, names[2]};
+        return {Freedesktop::Kind::Autostart, QString(), QString()};
+    return {Freedesktop::Kind::MenuGroup, names[2], QString()};
 }
 
 // Where a folder given by its full path lies below the Windows directory.
