@@ -1,6 +1,9 @@
 #include "atomicwrite.h"
 
+#include "platform.h"
+
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 
@@ -31,12 +34,20 @@ bool commit(QSaveFile &file, QString &error)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
+    for (int attempt = 1;; ++attempt) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+            return false;
+        }
+        if (!write(file, bytes, error))
+            return false;
+        if (commit(file, error))
+            return true;
+        if (file.error() != QFileDevice::RenameError || attempt >= Platform::ReplaceAttempts)
+            return false;
+        QThread::msleep(Platform::ReplacePauseMs);
     }
-    return write(file, bytes, error) && commit(file, error);
 }
 
 }

@@ -1,10 +1,9 @@
 #include "datafile.h"
 
 #include "dates.h"
+#include "platform.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
@@ -13,8 +12,6 @@ namespace DataFile {
 
 namespace {
 
-// ICU's name for Microsoft's code page 932, NEC and IBM extensions included.
-constexpr char CodePage[] = "windows-31j";
 constexpr int FieldCount = 5;
 // Stands in for bytes of a damaged file that are no character of code page 932.
 constexpr char16_t Unreadable = u'？';
@@ -28,28 +25,11 @@ bool forbiddenInField(QChar c)
     return c == u'"' || c == QChar(0x7F) || (c < u' ' && c != u'\t');
 }
 
-// The first byte of a two-byte character.
-bool isLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// One decoder serves a whole file: being stateless, it carries nothing from one
-// field into the next.
-QString decode(QStringDecoder &decoder, QByteArrayView bytes)
+QString decode(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return {};
-    QString text = decoder(bytes);
-    // The decoder drops a first byte left without its second at the very end; mark
-    // it like any other unreadable byte. (A second byte that does not fit is never a
-    // first byte itself, so counting from the start finds the same characters.)
-    qsizetype i = 0;
-    while (i < bytes.size())
-        i += isLeadByte(bytes[i]) ? 2 : 1;
-    if (i > bytes.size())
-        text += Unreadable;
+    QString text = Platform::fromCodePage932(bytes);
     // A damaged file may hold anything; keep its text storable so the book can be
     // written again. (Every character the decoder gives for a valid byte sequence
     // encodes back; invalid bytes come out as U+FFFD or a control character.)
@@ -65,13 +45,8 @@ QString decode(QStringDecoder &decoder, QByteArrayView bytes)
 // of the converter can slip a different character into the file.
 std::optional<QByteArray> storedBytes(QStringView text)
 {
-    QStringEncoder encoder(CodePage, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    QStringDecoder decoder(CodePage, QStringConverter::Flag::Stateless);
-    const QString readBack = decoder(bytes);
-    if (readBack != text || decoder.hasError())
+    std::optional<QByteArray> bytes = Platform::toCodePage932(text);
+    if (!bytes || Platform::fromCodePage932(*bytes) != text)
         return std::nullopt;
     return bytes;
 }
@@ -87,10 +62,7 @@ bool storableField(QStringView text)
 class FieldReader
 {
 public:
-    explicit FieldReader(QByteArrayView bytes)
-        : bytes_(bytes), decoder_(CodePage, QStringConverter::Flag::Stateless)
-    {
-    }
+    explicit FieldReader(QByteArrayView bytes) : bytes_(bytes) {}
 
     // The next field; empty once the bytes are used up.
     QString next()
@@ -127,7 +99,7 @@ public:
             text = bytes_.sliced(start, end - start);
         }
         skipSeparator();
-        return decode(decoder_, text);
+        return decode(text);
     }
 
 private:
@@ -166,7 +138,6 @@ private:
     }
 
     QByteArrayView bytes_;
-    QStringDecoder decoder_;
     qsizetype pos_ = 0;
     bool atLineStart_ = true;
 };

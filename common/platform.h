@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSettings>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -20,8 +23,29 @@ QString fileInFolder(const QString &folder, const QString &name);
 // "Velmo.exe" on Windows and "Velmo" elsewhere).
 QString programFileName(const QString &baseName);
 
-// The per-user folder that holds the settings store's files.
+// Where the settings store keeps the programs' settings: a folder of INI files, or
+// on Windows the registry key that holds one key per application.
 QString settingsFolder();
+// Where in `location` (as given by settingsFolder(), or any folder) the settings of
+// `application` lie, and in which of QSettings' formats.
+QString settingsFile(const QString &location, const QString &application);
+QSettings::Format settingsFormat(const QString &location);
+
+// Code page 932 (Windows-31J: NEC and IBM extensions included), the data file's
+// code page on every system. Both systems give the same bytes and characters for
+// everything but control characters.
+// The bytes of `text`; nothing when a character has no code page 932 form (no
+// near look-alike is taken in its place).
+std::optional<QByteArray> toCodePage932(QStringView text);
+// The text of `bytes`, with U+FFFD for each byte or pair of bytes that is no
+// character of the code page (a first byte alone at the end included).
+QString fromCodePage932(QByteArrayView bytes);
+
+// How often a file is tried to be replaced, and how long apart, before the failure
+// is reported: Windows refuses the rename while another program has the file open
+// (the reader reading it, a virus scanner looking at it), which passes in a moment.
+extern const int ReplaceAttempts;
+constexpr unsigned long ReplacePauseMs = 100;
 
 // Runs `close` from the event loop when the system asks the program to end (a
 // desktop session that ends without asking the program through Qt's session

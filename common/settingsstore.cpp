@@ -2,7 +2,6 @@
 
 #include "platform.h"
 
-#include <QDir>
 #include <QSettings>
 
 #include <utility>
@@ -45,13 +44,13 @@ SettingsStore::SettingsStore(QString folder) : folder_(std::move(folder)) {}
 
 QString SettingsStore::fileFor(const QString &application) const
 {
-    return Platform::fileInFolder(folder_, application + QStringLiteral(".ini"));
+    return Platform::settingsFile(folder_, application);
 }
 
 QString SettingsStore::ReadSetting(const QString &application, const QString &section,
                                    const QString &key) const
 {
-    QSettings settings(fileFor(application), QSettings::IniFormat);
+    QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // The stored spelling first; another spelling only from a hand-edited file.
     const QString stored = path(section.toLower(), key.toLower());
     if (settings.contains(stored))
@@ -67,8 +66,7 @@ QString SettingsStore::ReadSetting(const QString &application, const QString &se
 void SettingsStore::WriteSetting(const QString &application, const QString &section,
                                  const QString &key, const QString &value)
 {
-    QDir().mkpath(folder_);
-    QSettings settings(fileFor(application), QSettings::IniFormat);
+    QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // Replaces the key under whatever spelling it has, so there is one key of a name.
     for (const QString &group : sectionsNamed(settings, section)) {
         for (const QString &name : keysNamed(settings, group, key))
@@ -81,7 +79,7 @@ void SettingsStore::WriteSetting(const QString &application, const QString &sect
 
 void SettingsStore::DeleteSection(const QString &application, const QString &section)
 {
-    QSettings settings(fileFor(application), QSettings::IniFormat);
+    QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     for (const QString &group : sectionsNamed(settings, section))
         settings.remove(group);
     settings.sync();

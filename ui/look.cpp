@@ -20,8 +20,11 @@ void setUpApplication(QApplication &app)
     if (translator->load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
         QApplication::installTranslator(translator);
 
+    // Where it is missing: Windows' newer Japanese fonts, then those of free systems.
     QFont::insertSubstitutions(JapaneseFontFamily,
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                               {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+                                QStringLiteral("MS UI Gothic"),
+                                QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
     QApplication::setFont(japaneseFont(9));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/look/velmora")));

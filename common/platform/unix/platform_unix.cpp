@@ -14,6 +14,9 @@ namespace {
 constexpr QChar Separator = u'/';
 }
 
+// A rename over a file that is open elsewhere succeeds here.
+const int ReplaceAttempts = 1;
+
 QString productFolder()
 {
     // The program file's real path, as bytes: Qt's own answer is empty for a path
@@ -51,6 +54,16 @@ QString programFileName(const QString &baseName)
 QString settingsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString settingsFile(const QString &location, const QString &application)
+{
+    return fileInFolder(location, application + QStringLiteral(".ini"));
+}
+
+QSettings::Format settingsFormat(const QString &)
+{
+    return QSettings::IniFormat;
 }
 
 }

@@ -1,0 +1,86 @@
+# The Windows product folder: what the programs need beside them, so that the
+# folder runs on a machine with nothing installed (and under Wine): the Qt DLLs, the
+# platform and style plugins, Qt's Japanese translations, mingw's runtime DLLs, and
+# a qt.conf that tells Qt where they lie. The tests run against the same folder.
+
+set(velmora_product ${CMAKE_BINARY_DIR}/bin)
+set(velmora_deployed "")
+
+# velmora_deploy(FILES... TO folder)
+function(velmora_deploy)
+  cmake_parse_arguments(ARG "" "TO" "FILES" ${ARGN})
+  foreach(file ${ARG_FILES})
+    get_filename_component(name ${file} NAME)
+    set(copy ${ARG_TO}/${name})
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_TO}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${copy}
+      DEPENDS ${file} VERBATIM)
+    list(APPEND velmora_deployed ${copy})
+  endforeach()
+  set(velmora_deployed ${velmora_deployed} PARENT_SCOPE)
+endfunction()
+
+# Qt's own files, by the locations its imported targets name (a -release build).
+function(velmora_qt_dll module out)
+  get_target_property(dll Qt6::${module} IMPORTED_LOCATION_RELEASE)
+  set(${out} ${dll} PARENT_SCOPE)
+endfunction()
+set(qt_dlls "")
+foreach(module Core Gui Widgets Network)
+  if(TARGET Qt6::${module})
+    velmora_qt_dll(${module} dll)
+    list(APPEND qt_dlls ${dll})
+  endif()
+endforeach()
+velmora_qt_dll(Core qt_core_dll)
+get_filename_component(qt_prefix ${qt_core_dll} DIRECTORY)
+get_filename_component(qt_prefix ${qt_prefix} DIRECTORY)
+
+# mingw's runtime, where the compiler keeps it.
+set(runtime_dlls "")
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+    message(FATAL_ERROR "mingw's runtime library ${dll} is not found by ${CMAKE_CXX_COMPILER}")
+  endif()
+  list(APPEND runtime_dlls ${found})
+endforeach()
+
+# Qt's translations do not depend on the system: the host's serve.
+find_file(VELMORA_QTBASE_JA qtbase_ja.qm
+  PATHS /usr/share/qt6/translations ${qt_prefix}/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT VELMORA_QTBASE_JA)
+  message(FATAL_ERROR "Qt's Japanese translation qtbase_ja.qm is not found (Debian: qt6-translations-l10n)")
+endif()
+
+velmora_deploy(TO ${velmora_product} FILES ${qt_dlls} ${runtime_dlls})
+velmora_deploy(TO ${velmora_product}/plugins/platforms
+  FILES ${qt_prefix}/plugins/platforms/qwindows.dll ${qt_prefix}/plugins/platforms/qoffscreen.dll)
+velmora_deploy(TO ${velmora_product}/plugins/styles FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll)
+velmora_deploy(TO ${velmora_product}/translations FILES ${VELMORA_QTBASE_JA})
+
+# Prefix "." makes Qt look for plugins and translations beside the programs.
+file(GENERATE OUTPUT ${velmora_product}/qt.conf CONTENT "[Paths]\nPrefix = .\n")
+add_custom_target(velmora_product ALL DEPENDS ${velmora_deployed})
+foreach(program Velmo Lumetra Installer klarex)
+  add_dependencies(${program} velmora_product)
+endforeach()
+
+# The tests lie in a folder of their own, with QtTest beside them; the runner puts
+# the product folder on the DLL search path.
+velmora_qt_dll(Test qt_test_dll)
+velmora_deploy(TO ${CMAKE_BINARY_DIR}/tests FILES ${qt_test_dll})
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/qt.conf CONTENT "[Paths]\nPrefix = ../bin\n")
+
+# What a Windows user downloads: the product folder as Velmora/ in a zip.
+set(velmora_zip ${CMAKE_BINARY_DIR}/Velmora-windows.zip)
+add_custom_target(velmora_zip
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/zip/Velmora
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${velmora_product} ${CMAKE_BINARY_DIR}/zip/Velmora
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/zip/Velmora/velmo.dat ${velmora_zip}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${velmora_zip} --format=zip Velmora
+  DEPENDS velmora_product Velmo Lumetra Installer klarex
+  VERBATIM)

@@ -1,0 +1,65 @@
+#include "platform.h"
+
+#include <QCoreApplication>
+
+namespace Platform {
+
+namespace {
+
+constexpr QChar Separator = u'/';
+
+// The per-user registry key that Windows keeps for such program settings: one key
+// per application below it, one key per section below that, one value per setting.
+const QString RegistrySettings = QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings");
+
+bool inRegistry(const QString &location)
+{
+    return location.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive);
+}
+
+}
+
+const int ReplaceAttempts = 30;
+
+QString productFolder()
+{
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(Separator))
+        folder += Separator;
+    return folder;
+}
+
+QString fileInFolder(const QString &folder, const QString &name)
+{
+    const bool separated = folder.endsWith(Separator) || folder.endsWith(u'\\');
+    return separated ? folder + name : folder + Separator + name;
+}
+
+QString programFileName(const QString &baseName)
+{
+    return baseName + QStringLiteral(".exe");
+}
+
+QString settingsFolder()
+{
+    return RegistrySettings;
+}
+
+// A folder of INI files serves too, as on other systems (the tests' own folders).
+QString settingsFile(const QString &location, const QString &application)
+{
+    return inRegistry(location) ? location + u'\\' + application
+                                : fileInFolder(location, application + QStringLiteral(".ini"));
+}
+
+QSettings::Format settingsFormat(const QString &location)
+{
+    return inRegistry(location) ? QSettings::NativeFormat : QSettings::IniFormat;
+}
+
+// Windows asks a program to end through its windows (WM_CLOSE from the task
+// manager, WM_QUERYENDSESSION at logoff), which Qt turns into the close events and
+// session management the programs already handle: nothing more to do here.
+void whenEndRequested(QObject *, std::function<void()>) {}
+
+}

@@ -1,0 +1,157 @@
+#include "platform.h"
+
+#include "platform/shellpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <qt_windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+namespace Platform {
+
+namespace {
+
+using namespace ShellPath;
+
+// The folders that setup names below the Windows directory are the user's own shell
+// folders on Windows: the Start menu and the desktop have long left the Windows
+// directory, which only an administrator may write to.
+struct ShellFolder
+{
+    QStringList names;
+    const KNOWNFOLDERID &id;
+};
+
+QString knownFolder(const KNOWNFOLDERID &id)
+{
+    PWSTR path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &path)))
+        folder = QDir::fromNativeSeparators(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// The real folder that the folder names below the Windows directory stand for;
+// empty when they lie in none of the shell folders.
+QString realFolder(const QStringList &names)
+{
+    const ShellFolder shellFolders[] = {
+        {{StartMenu, Programs, Startup}, FOLDERID_Startup},
+        {{StartMenu, Programs}, FOLDERID_Programs},
+        {{Desktop}, FOLDERID_Desktop},
+    };
+    for (const ShellFolder &shell : shellFolders) {
+        if (names.mid(0, shell.names.size()) != shell.names)
+            continue;
+        const QString base = knownFolder(shell.id);
+        const QStringList rest = names.mid(shell.names.size());
+        if (base.isEmpty() || rest.isEmpty())
+            return base;
+        return base + u'/' + rest.join(u'/');
+    }
+    return {};
+}
+
+// A full path below the Windows directory, in the real shell folders; any other
+// path as it is.
+QString realPath(const QString &path)
+{
+    const std::optional<QStringList> names = namesBelow(windowsFolder(), path);
+    const QString real = names ? realFolder(*names) : QString();
+    return real.isEmpty() ? path : real;
+}
+
+// COM on this thread for the time of one call; Qt's windows platform may have
+// started it already in another mode, which serves as well.
+class ComScope
+{
+public:
+    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope()
+    {
+        if (SUCCEEDED(result_))
+            CoUninitialize();
+    }
+    ComScope(const ComScope &) = delete;
+    ComScope &operator=(const ComScope &) = delete;
+
+private:
+    HRESULT result_;
+};
+
+std::wstring wide(const QString &text)
+{
+    return QDir::toNativeSeparators(text).toStdWString();
+}
+
+bool saveShellLink(const QString &file, const QString &target, const QString &workingFolder,
+                   const QString &arguments)
+{
+    ComScope com;
+    IShellLinkW *link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void **>(&link))))
+        return false;
+    IPersistFile *persist = nullptr;
+    const bool saved = SUCCEEDED(link->SetPath(wide(target).c_str()))
+        && SUCCEEDED(link->SetArguments(arguments.toStdWString().c_str()))
+        && SUCCEEDED(link->SetWorkingDirectory(wide(workingFolder).c_str()))
+        && SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&persist)))
+        && SUCCEEDED(persist->Save(wide(file).c_str(), TRUE));
+    if (persist)
+        persist->Release();
+    link->Release();
+    return saved;
+}
+
+}
+
+QString nativeSeparators(const QString &windowsPath)
+{
+    return windowsPath;
+}
+
+QString windowsFolder()
+{
+    wchar_t path[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return QStringLiteral("C:/Windows");
+    return QDir::fromNativeSeparators(QString::fromWCharArray(path, int(length)));
+}
+
+bool fCreateShellFolder(const QString &folderName)
+{
+    const std::optional<QStringList> names = belowWindowsFolder(folderName);
+    const QString folder = names ? realFolder(*names) : QString();
+    return !folder.isEmpty() && QDir().mkpath(folder);
+}
+
+bool fCreateShellLink(const QString &folder, const QString &name, const QString &target,
+                      const QString &arguments)
+{
+    const std::optional<QStringList> names = belowWindowsFolder(folder);
+    if (!names || !validName(name))
+        return false;
+    const QString linkFolder = realFolder(*names);
+    if (linkFolder.isEmpty() || !QDir().mkpath(linkFolder))
+        return false;
+    return saveShellLink(linkFolder + u'/' + name + LinkSuffix, target, QFileInfo(target).path(), arguments);
+}
+
+bool deleteFile(const QString &path)
+{
+    return QFile::remove(realPath(path));
+}
+
+bool removeFolder(const QString &path)
+{
+    return QDir().rmdir(realPath(path));
+}
+
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Windows build, cross-compiled on Debian with mingw-w64 and tested under Wine.
+# Sourced by tools/velmora.sh, which gives it $root and install_missing.
+#
+# Qt for Windows is built once from Debian's own source of the installed qt6-base,
+# with Debian's host Qt as its tools, and kept in a cache outside the clone keyed by
+# version and options, so later runs and other clones reuse it.
+
+windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  wine wine64
+  dpkg-dev xz-utils zip
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  fonts-ipafont-gothic
+)
+
+windows_cache="${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
+windows_build="$root/build-windows"
+windows_product="$windows_build/bin"
+windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+windows_jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+
+# Only what the programs use: Core, Gui, Widgets, Network (local sockets only), Test,
+# and the windows and offscreen platforms. Debian's +dfsg source lacks the tablet
+# and sqlite sources; its cross patch would switch androiddeployqt on.
+qt_options=(
+  -release -shared -platform win32-g++
+  -nomake examples -nomake tests -nomake benchmarks
+  -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
+  -no-feature-ssl -no-openssl
+  -no-opengl -no-dbus -no-icu
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+  -no-feature-tabletevent -no-feature-androiddeployqt -no-feature-direct2d1_1
+)
+
+qt_host_version() {
+  dpkg-query -W -f='${Version}' qt6-base-dev
+}
+
+qt_prefix() {
+  local upstream key
+  upstream=$(qt_host_version | sed 's/+.*//')
+  key=$(printf '%s\n' "$(qt_host_version)" "${qt_options[@]}" "$(cat "$windows_toolchain")" \
+    | sha256sum | cut -c1-12)
+  echo "$windows_cache/qt-$upstream-mingw-$key"
+}
+
+# Debian's source of the installed qt6-base, through a private source list and apt
+# state of our own: the machine's apt setup stays as it is.
+fetch_qt_source() {
+  local into=$1 apt="$windows_cache/apt"
+  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/etc/preferences.d" "$into"
+  printf '%s\n' \
+    'Types: deb-src' \
+    'URIs: http://deb.debian.org/debian' \
+    'Suites: bookworm bookworm-updates' \
+    'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$apt/etc/velmora.sources"
+  local options=(
+    -o Dir::Etc::sourcelist=- -o Dir::Etc::sourceparts="$apt/etc"
+    -o Dir::Etc::preferencesparts="$apt/etc/preferences.d"
+    -o Dir::State::lists="$apt/lists" -o Dir::Cache="$apt" -o Dir::State::status=/var/lib/dpkg/status
+    -o APT::Sandbox::User=root
+  )
+  apt-get "${options[@]}" update
+  (cd "$into" && apt-get "${options[@]}" source "qt6-base=$(qt_host_version)")
+}
+
+ensure_qt() {
+  local prefix
+  prefix=$(qt_prefix)
+  if [ -e "$prefix/.complete" ]; then
+    echo "$prefix"
+    return
+  fi
+  local work="$prefix.build"
+  rm -rf "$work" "$prefix"
+  fetch_qt_source "$work/source" >&2
+  local source
+  source=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
+  mkdir -p "$work/build"
+  (
+    cd "$work/build"
+    "$source/configure" -prefix "$prefix" "${qt_options[@]}" -qt-host-path /usr \
+      -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cmake --build . --parallel "$windows_jobs"
+    cmake --install .
+  ) >&2
+  touch "$prefix/.complete"
+  rm -rf "$work"
+  echo "$prefix"
+}
+
+configure_windows() {
+  local prefix
+  prefix=$(ensure_qt)
+  VELMORA_QT_PREFIX="$prefix" cmake -S "$root" -B "$windows_build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/wine-run.sh"
+}
+
+# The four programs in build-windows/bin with all they need, and the zip of it.
+build_windows() {
+  configure_windows
+  cmake --build "$windows_build" --parallel "$windows_jobs" --target velmora_zip
+}

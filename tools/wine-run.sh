@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine: CTest's emulator for the Windows
+# build. The prefix is $VELMORA_WINEPREFIX when the caller keeps one for the whole
+# run; otherwise a fresh one in a temporary folder, ended and removed afterwards.
+# The product folder (beside the tests' folder) is on the DLL search path.
+set -u
+program=$1
+shift
+
+bin=$(cd "$(dirname "$program")/../bin" && pwd)
+if [ -n "${VELMORA_WINEPREFIX:-}" ]; then
+  export WINEPREFIX=$VELMORA_WINEPREFIX
+  export HOME=${VELMORA_WINEHOME:-$HOME}
+else
+  own=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wine.XXXXXX")
+  export WINEPREFIX="$own/prefix" HOME="$own/home"
+  mkdir -p "$HOME"
+  trap 'wineserver -k 2>/dev/null; rm -rf "$own"' EXIT
+fi
+# Wine passes no variable starting with QT_ on; WINEQT_X reaches the program as QT_X.
+export WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen} WINEQT_FORCE_STDERR_LOGGING=1
+export WINEPATH="Z:${bin//\//\\}"
+wine "$program" "$@"
