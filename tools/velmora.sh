@@ -62,8 +62,15 @@ case "${1:-}" in
     build_all
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
     ;;
+  windows)
+    source "$root/tools/windows.sh"
+    packages+=("${windows_packages[@]}")
+    install_missing
+    build_windows
+    echo "$windows_build/Velmora-windows.zip"
+    ;;
   *)
-    echo "使い方: $0 run | test" >&2
+    echo "使い方: $0 run | test | windows" >&2
     exit 2
     ;;
 esac
