@@ -1,9 +1,35 @@
 #include "messageboxes.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace Ui {
+
+namespace {
+
+// A box that Escape and the close box cannot end: the user has to press one of
+// its buttons. QMessageBox would otherwise take its "いいえ" for them.
+class AnswerRequiredBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel))
+            event->accept();
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+}
 
 MessageBoxes::~MessageBoxes() = default;
 
@@ -14,7 +40,12 @@ void MessageBoxes::tell(QWidget *parent, const QString &title, const QString &te
 
 Answer DesktopMessageBoxes::show(QWidget *parent, const Message &message)
 {
-    QMessageBox box(parent);
+    // Escape and the close box answer OK on an OK box and キャンセル on a Yes/No/Cancel
+    // box; on a Yes/No box they do nothing, as on Windows.
+    std::unique_ptr<QMessageBox> owned = message.buttons == Buttons::YesNo
+        ? std::make_unique<AnswerRequiredBox>(parent)
+        : std::make_unique<QMessageBox>(parent);
+    QMessageBox &box = *owned;
     box.setWindowTitle(message.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(message.text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -40,18 +71,14 @@ Answer DesktopMessageBoxes::show(QWidget *parent, const Message &message)
     for (const Choice &choice : choices)
         buttons.append(box.addButton(choice.caption, choice.role));
     box.setDefaultButton(buttons.first());
-    // Escape and the close box mean OK on an OK box and Cancel on a box that has
-    // one; a Yes/No box has to be answered.
-    if (message.buttons == Buttons::Ok)
-        box.setEscapeButton(buttons.first());
-    else if (message.buttons == Buttons::YesNoCancel)
+    if (message.buttons != Buttons::YesNo)
         box.setEscapeButton(buttons.last());
 
     box.exec();
     const int chosen = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
-    if (chosen < 0)
-        return message.buttons == Buttons::YesNo ? Answer::No : choices.last().answer;
-    return choices[chosen].answer;
+    // No button pressed: the box was ended by the program, not by the user. The
+    // last button is the one that changes least.
+    return choices[chosen < 0 ? choices.size() - 1 : chosen].answer;
 }
 
 }

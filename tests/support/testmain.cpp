@@ -1,6 +1,8 @@
 #include "testmain.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -35,26 +37,71 @@ QString homeFolder()
     return home ? home->path() : QString();
 }
 
+namespace {
+
+// The modals that an action of whenModalAppears() is running on.
+QList<QWidget *> served;
+
+// The test function and data row running now.
+QByteArray currentTest()
+{
+    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+}
+
+}
+
+void endModalsOfFailedTests()
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (!QTest::currentTestFailed())
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || served.contains(modal))
+            return;
+        // reject() ends also a box that ignores Escape and its close box.
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    timer->start(20);
+}
+
 void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs)
 {
+    // A wait belongs to the test (and data row) that set it: it must not act in a
+    // later one, nor fail it, nor wait on after its own test has failed.
+    const QByteArray test = currentTest();
     auto *timer = new QTimer;
-    auto elapsed = std::make_shared<int>(0);
-    constexpr int step = 10;
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, timeoutMs, action]() {
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            timer->deleteLater();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, timeoutMs, action, test]() {
+        const auto finish = [timer] {
             timer->stop();
-            action(modal);
+            timer->deleteLater();
+        };
+        if (currentTest() != test || QTest::currentTestFailed()) {
+            finish();
             return;
         }
-        *elapsed += step;
-        if (*elapsed > timeoutMs) {
-            timer->stop();
-            timer->deleteLater();
+        // A modal that an action is still busy with has not just appeared.
+        if (QWidget *modal = QApplication::activeModalWidget();
+            modal && modal->isVisible() && !served.contains(modal)) {
+            finish();
+            // The action outlives the timer, which it may see deleted.
+            const auto run = action;
+            served.append(modal);
+            run(modal);
+            served.removeOne(modal);
+            return;
+        }
+        if (elapsed.hasExpired(timeoutMs)) {
+            finish();
             QTest::qFail("no modal window appeared", __FILE__, __LINE__);
         }
     });
-    timer->start(step);
+    timer->start(10);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -17,8 +17,14 @@ QString homeFolder();
 
 // Runs `action` on the next modal widget that appears (a real message box or a
 // modal dialog), from the event loop that the modal widget runs. Fails the test
-// when none appears within `timeoutMs`.
+// when none appears within `timeoutMs`. A failed check in the action ends the
+// modal as soon as the action has returned (endModalsOfFailedTests()).
 void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+
+// From now on, ends every modal widget that is open while the running test has
+// failed and no action of whenModalAppears() is busy with it: a failed test never
+// waits for an answer that nobody gives.
+void endModalsOfFailedTests();
 
 // Writes `bytes` to `path`, replacing it; fails the test on error.
 void writeFile(const QString &path, const QByteArray &bytes);
@@ -33,6 +39,7 @@ QByteArray readFile(const QString &path);
         TestSupport::isolateFromHome();               \
         QApplication app(argc, argv);                 \
         Ui::setUpApplication(app);                    \
+        TestSupport::endModalsOfFailedTests();        \
         TestObject test;                              \
         QTEST_SET_MAIN_SOURCE_PATH                    \
         return QTest::qExec(&test, argc, argv);       \
