@@ -5,8 +5,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QValidator>
 
 namespace {
+
+// An input method in full-width mode types ０ to ９. They are taken for the
+// digits they are as they arrive, so the box shows, and the dialog reads, only
+// half-width digits. Everything else stays as typed, for the dialog to refuse.
+class HalfWidthDigits final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        for (QChar &c : input) {
+            if (c >= u'\uFF10' && c <= u'\uFF19')
+                c = QChar(c.unicode() - 0xFF10 + u'0');
+        }
+        return Acceptable;
+    }
+};
 
 QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleName, int length)
 {
@@ -15,6 +34,7 @@ QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleN
     box->setAccessibleName(accessibleName);
     box->setMaxLength(length);
     box->setInputMethodHints(Qt::ImhDigitsOnly);
+    box->setValidator(new HalfWidthDigits(box));
     // Room for the digits and a little more, never the width of a sentence.
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(length + 2, u'0'))
                        + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);

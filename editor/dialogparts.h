@@ -22,8 +22,9 @@ QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right);
 int entryWidth(const QWidget *widget);
 
 // The line "西暦 [year] 年 [month] 月 [day] 日" that the date dialog and the
-// deletion dialog share. A box that is full hands the focus on after every change
-// of its text, typed, deleted, pasted or set by the program.
+// deletion dialog share. Full-width digits turn into half-width ones as they come
+// in. A box that is full hands the focus on after every change of its text, typed,
+// deleted, pasted or set by the program.
 struct DateLine
 {
     explicit DateLine(QWidget *dialog);

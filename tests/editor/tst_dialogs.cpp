@@ -94,9 +94,17 @@ void typeInto(QWidget *widget, const QString &text)
 
 void typeDate(const QWidget *dialog, const QString &year, const QString &month, const QString &day)
 {
-    QTest::keyClicks(box(dialog, "txtYear"), year);
-    QTest::keyClicks(box(dialog, "txtMonth"), month);
-    QTest::keyClicks(box(dialog, "txtDay"), day);
+    typeInto(box(dialog, "txtYear"), year);
+    typeInto(box(dialog, "txtMonth"), month);
+    typeInto(box(dialog, "txtDay"), day);
+}
+
+// An input method in full-width mode hands over what it has composed as one text.
+void commitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
 }
 
 void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Icon icon)
@@ -182,18 +190,15 @@ frmAddSuke *openEditingWindow(Module1 &module, const QString &key)
 }
 
 // Runs `action` on the modal window of type T that is about to appear. A failing
-// check closes it, so that a failure never leaves the test waiting on it.
+// check ends it (see TestSupport::whenModalAppears).
 template<typename T>
 void onModal(std::function<void(T *)> action)
 {
     TestSupport::whenModalAppears([action](QWidget *modal) {
-        QPointer<QWidget> guard(modal);
         if (auto *window = qobject_cast<T *>(modal))
             action(window);
         else
             QTest::qFail("another modal window appeared", __FILE__, __LINE__);
-        if (guard && guard->isVisible() && QTest::currentTestFailed())
-            guard->close();
     });
 }
 
@@ -245,6 +250,8 @@ class tst_dialogs : public QObject
 private slots:
     void dateDialogLooks();
     void dateDialogFocusMoves();
+    void fullWidthDigits_data();
+    void fullWidthDigits();
     void dateDialogOpens_data();
     void dateDialogOpens();
     void dateDialogWithEmptyBoxes_data();
@@ -353,6 +360,67 @@ void tst_dialogs::dateDialogFocusMoves()
     FOCUS_IS(month);
 }
 
+void tst_dialogs::fullWidthDigits_data()
+{
+    QTest::addColumn<bool>("deletion");
+    QTest::newRow("date dialog") << false;
+    QTest::newRow("deletion dialog") << true;
+}
+
+void tst_dialogs::fullWidthDigits()
+{
+    QFETCH(bool, deletion);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10});
+    frmMain &window = fixture.start();
+    // Four full-width digits committed at once move on as four typed ones do, and
+    // each box shows what it holds in half-width digits.
+    const auto typeFullWidth = [](QWidget *dialog) {
+        QLineEdit *year = box(dialog, "txtYear");
+        QLineEdit *month = box(dialog, "txtMonth");
+        QLineEdit *day = box(dialog, "txtDay");
+        FOCUS_IS(year);
+        commitText(year, QStringLiteral("２０００"));
+        QCOMPARE(year->text(), QStringLiteral("2000"));
+        FOCUS_IS(month);
+        commitText(month, QStringLiteral("０"));
+        FOCUS_IS(month);
+        commitText(month, QStringLiteral("５"));
+        QCOMPARE(month->text(), QStringLiteral("05"));
+        FOCUS_IS(day);
+        commitText(day, QStringLiteral("１０"));
+        QCOMPARE(day->text(), QStringLiteral("10"));
+        FOCUS_IS(button(dialog, "Command1"));
+    };
+
+    if (deletion) {
+        bool found = false;
+        deleteDay(window, [&](frmDel *dialog) {
+            typeFullWidth(dialog);
+            onModal<frmCheck>([&](frmCheck *check) {
+                found = true;
+                QCOMPARE(check->windowTitle(), QStringLiteral("削除処理 - 2000/05/10 のスケジュール -"));
+                QTest::keyClick(button(check, "btnCheck"), Qt::Key_Return);
+            });
+            QTest::keyClick(button(dialog, "Command1"), Qt::Key_Return);
+        });
+        QVERIFY(found);
+        QVERIFY(fixture.dateListItems().isEmpty());
+    } else {
+        frmNew *dialog = openDateDialog(window);
+        QVERIFY(dialog);
+        typeFullWidth(dialog);
+        QTest::keyClick(button(dialog, "Command1"), Qt::Key_Return);
+        QTRY_COMPARE(editingWindows(window).size(), 1);
+        QCOMPARE(editingWindows(window).first()->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
+        QCOMPARE(entriesOf(editingWindows(window).first()), May10Entries);
+    }
+    QCOMPARE(fixture.module().YearText, QStringLiteral("2000"));
+    QCOMPARE(fixture.module().CurrentKey, QStringLiteral("20000510"));
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
 void tst_dialogs::dateDialogOpens_data()
 {
     QTest::addColumn<int>("daysLater");
@@ -382,6 +450,12 @@ void tst_dialogs::dateDialogOpens_data()
     QTest::newRow("letters") << 0 << "2000" << "ab" << "8" << QString() << QStringList();
     QTest::newRow("blanks") << 0 << "2000" << "5" << "  " << QString() << QStringList();
     QTest::newRow("a sign") << 0 << "2000" << "+6" << "8" << QString() << QStringList();
+    // Full-width digits are the digits they are; other full-width forms are no number.
+    QTest::newRow("full-width digits") << 0 << "２０００" << "０５" << "１０" << May10Title << May10Entries;
+    QTest::newRow("full-width and half-width digits")
+        << 0 << "2004" << "２" << "2９" << "2004/02/29のスケジュール" << empty;
+    QTest::newRow("full-width letters") << 0 << "2000" << "ｍ" << "8" << QString() << QStringList();
+    QTest::newRow("ideographic space") << 0 << "2000" << "5" << "　" << QString() << QStringList();
 }
 
 void tst_dialogs::dateDialogOpens()
@@ -427,8 +501,8 @@ void tst_dialogs::dateDialogOpens()
     FOCUS_IS(entryBox(editing.first(), 1));
     QVERIFY(!fixture.module().PresetEntries);
     QCOMPARE(fixture.module().CurrentKey, Dates::slashDateToKey(title.left(10)));
-    // The module keeps the numbers in plain digits: 05 as 5.
-    QCOMPARE(fixture.module().MonthText, QString::number(month.toInt()));
+    // The module keeps the numbers in plain half-width digits: 05 as 5.
+    QCOMPARE(fixture.module().MonthText, QString::number(title.mid(5, 2).toInt()));
     // Opening changes nothing yet.
     QVERIFY(fixture.module().ScheduleBook == before);
 }
@@ -733,6 +807,9 @@ void tst_dialogs::entryCharacters_data()
     // The double quote is looked for in all four entries first.
     QTest::newRow("emoji before a double quote")
         << QStringList({emoji, QString(), QString(), "\""}) << refused("\"");
+    QTest::newRow("emoji before a double quote mid-entry")
+        << QStringList({QStringLiteral("café"), emoji, QStringLiteral("9時 \"会議\" 10時"), QString()})
+        << refused("\"");
     QTest::newRow("commas, blanks and punctuation")
         << QStringList({QStringLiteral(" 9:30, 会議 "), QStringLiteral("'予定'；（仮）"), longEntry,
                         QStringLiteral("①～㈱")})
@@ -957,6 +1034,7 @@ void tst_dialogs::deletionRefused_data()
     QTest::newRow("month 13") << "2000" << "13" << "10" << NotFound;
     QTest::newRow("month in letters") << "2000" << "ab" << "10" << NotFound;
     QTest::newRow("a blank in the year") << " 200" << "5" << "10" << NotFound;
+    QTest::newRow("full-width letters in the month") << "2000" << "ａｂ" << "10" << NotFound;
 }
 
 void tst_dialogs::deletionRefused()
@@ -992,6 +1070,7 @@ void tst_dialogs::deletion_data()
 
     QTest::newRow("5/20") << "5" << "20" << 0;
     QTest::newRow("05/20") << "05" << "20" << 0;
+    QTest::newRow("full-width ０５/２０") << "０５" << "２０" << 0;
     QTest::newRow("a day now past") << "5" << "20" << 30;
 }
 
