@@ -35,7 +35,8 @@ stop_programs() {
   return 0
 }
 source "$root/tools/xserver.sh"
-trap 'stop_programs; xserver_stop; rm -rf "$work"' EXIT
+# The clean-up runs to its end: waiting for a killed program reports its signal.
+trap 'set +e; stop_programs; xserver_stop; rm -rf "$work"' EXIT
 
 product="$work/product"
 mkdir -p "$product" "$work/home" "$work/runtime" "$work/pictures"
