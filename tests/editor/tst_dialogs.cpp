@@ -74,6 +74,14 @@ QStringList entriesOf(const DayRecord &day)
     return {day.entry(1), day.entry(2), day.entry(3), day.entry(4)};
 }
 
+// What an input method hands over once the user has composed it.
+void commitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
+}
+
 // Types as a user does: digits and Latin letters key by key, anything else
 // committed by the input method, as Japanese text arrives.
 void typeInto(QWidget *widget, const QString &text)
@@ -85,9 +93,7 @@ void typeInto(QWidget *widget, const QString &text)
             continue;
         }
         const int length = c.isHighSurrogate() ? 2 : 1;
-        QInputMethodEvent commit;
-        commit.setCommitString(text.mid(i, length));
-        QApplication::sendEvent(widget, &commit);
+        commitText(widget, text.mid(i, length));
         i += length - 1;
     }
 }
@@ -97,14 +103,6 @@ void typeDate(const QWidget *dialog, const QString &year, const QString &month, 
     typeInto(box(dialog, "txtYear"), year);
     typeInto(box(dialog, "txtMonth"), month);
     typeInto(box(dialog, "txtDay"), day);
-}
-
-// An input method in full-width mode hands over what it has composed as one text.
-void commitText(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(widget, &commit);
 }
 
 void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Icon icon)
@@ -374,8 +372,9 @@ void tst_dialogs::fullWidthDigits()
     EditorFixture fixture;
     fixture.writeDataFile({May10});
     frmMain &window = fixture.start();
-    // Four full-width digits committed at once move on as four typed ones do, and
-    // each box shows what it holds in half-width digits.
+    // Four full-width digits committed at once, as an input method in full-width
+    // mode hands them over, move on as four typed ones do; each box shows what it
+    // holds in half-width digits.
     const auto typeFullWidth = [](QWidget *dialog) {
         QLineEdit *year = box(dialog, "txtYear");
         QLineEdit *month = box(dialog, "txtMonth");
