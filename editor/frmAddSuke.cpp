@@ -45,7 +45,7 @@ QString shownCharacter(const QString &character)
 frmAddSuke *frmAddSuke::open(Module1 &module)
 {
     auto *window = new frmAddSuke(module);
-    module.MainWindow->workspace()->addSubWindow(window);
+    module.MainWindow->addEditingWindow(window);
     window->Form_Load();
     window->show();
     // The new window gets the keyboard, also when the date dialog opened it.

@@ -2,6 +2,7 @@
 
 #include "Module1.h"
 #include "dialogparts.h"
+#include "look.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +44,8 @@ frmCheck::frmCheck(Module1 &module, QWidget *parent)
     module_.KeyToSlashDate(module_.CurrentKey);
     setWindowTitle(QStringLiteral("削除処理 - ") + module_.CurrentSlashDate
                    + QStringLiteral(" のスケジュール -"));
+    // The title is the one place that names the day: it must show whole.
+    Ui::makeRoomForTitle(*this);
     const DayRecord &day = module_.ScheduleBook.row(module_.CurrentRow);
     for (int n = 1; n <= 4; ++n)
         lblSuke[n - 1]->setText(day.entry(n));

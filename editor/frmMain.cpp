@@ -16,7 +16,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -65,6 +67,25 @@ frmMain::~frmMain()
 QMdiArea *frmMain::workspace() const
 {
     return workspace_;
+}
+
+void frmMain::addEditingWindow(QMdiSubWindow *window)
+{
+    QList<QMdiSubWindow *> open = workspace_->subWindowList(QMdiArea::CreationOrder);
+    open.removeOne(module_.DateList);
+    workspace_->addSubWindow(window);
+
+    const QWidget *viewport = workspace_->viewport();
+    const QRect free(0, 0, module_.DateList ? module_.DateList->x() : viewport->width(), viewport->height());
+    QPoint place(0, 0);
+    if (!open.isEmpty()) {
+        // A step of one title bar leaves the title of the window before in view.
+        const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        const QPoint next = open.last()->pos() + QPoint(step, step);
+        if (free.contains(QRect(next, window->size())))
+            place = next;
+    }
+    window->move(place);
 }
 
 void frmMain::buildMenus()

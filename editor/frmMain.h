@@ -9,6 +9,7 @@
 class Module1;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSessionManager;
 class QToolBar;
@@ -25,6 +26,11 @@ public:
 
     // The client area that holds the date list pane and the editing windows.
     QMdiArea *workspace() const;
+    // Adds a new editing window to the workspace, in the part of it left of the
+    // date list pane, so that the pane stays in view: one step down and right from
+    // the editing window opened last that is still open, or in the top left corner
+    // when there is none or that step would reach past the part's edge.
+    void addEditingWindow(QMdiSubWindow *window);
 
     // The folder whose "velmo.hlp" the help command opens: the program's own
     // folder unless set otherwise.

@@ -49,7 +49,6 @@ protected:
 
 private:
     void tellCannotStart(const QString &reason);
-    void placeInTopRightCorner();
     void showHeading();
     void step(int days, int months);
     void setBackwardEnabled(bool enabled);

@@ -1,12 +1,27 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDeadlineTimer>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QThread>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <optional>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace Ui {
 
@@ -38,11 +53,146 @@ QFont japaneseFont(qreal pointSize, bool bold)
     return font;
 }
 
+namespace {
+
+#if QT_CONFIG(xcb)
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool windowManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feature)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, false, root, atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
+        nullptr);
+    bool supported = false;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        supported = std::find(atoms, atoms + reply->value_len, feature) != atoms + reply->value_len;
+    }
+    std::free(reply);
+    return supported;
+}
+
+// An X window manager adds its frame only when it maps the window, and Qt learns
+// the frame's size only then. A window manager that supports it tells a window
+// the frame it will get beforehand, when asked (_NET_REQUEST_FRAME_EXTENTS).
+std::optional<QMargins> frameFromWindowManager(const QWidget &window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const auto id = xcb_window_t(window.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    // Without a window manager there is no frame; one that cannot say is not asked.
+    if (!windowManagerSupports(connection, root, request))
+        return QMargins();
+
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(connection, false, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+
+    // The answer is a property of the window; a window manager answers at once,
+    // so a short wait is enough and a silent one costs no more than that.
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    const qreal ratio = window.devicePixelRatio();
+    const QDeadlineTimer deadline(500);
+    do {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, false, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        std::optional<QMargins> frame;
+        if (reply && reply->format == 32 && reply->value_len == 4) {
+            const auto *sides = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            // Left, right, top, bottom, in the server's pixels.
+            frame = QMargins(qRound(sides[0] / ratio), qRound(sides[2] / ratio), qRound(sides[1] / ratio),
+                             qRound(sides[3] / ratio));
+        }
+        std::free(reply);
+        if (frame)
+            return frame;
+        QThread::msleep(2);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+#endif
+
+// The frame `window` has or, not yet shown, will have. Makes the native window.
+QMargins frameMargins(QWidget &window)
+{
+    window.ensurePolished();
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    // The native window, hidden as long as the window is.
+    window.winId();
+#if QT_CONFIG(xcb)
+    if (std::optional<QMargins> frame = frameFromWindowManager(window))
+        return *frame;
+#endif
+    // Elsewhere the platform knows the frame from the window's style.
+    return window.windowHandle()->frameMargins();
+}
+
+// Places the frame of `window` with its top left corner at `frameTopLeft`. The
+// window's own geometry leaves out the frame.
+void moveFrameTo(QWidget &window, const QMargins &frame, QPoint frameTopLeft)
+{
+    window.setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window.size()));
+}
+
+}
+
 void centreOnScreen(QWidget &window)
 {
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(window.screen()->availableGeometry().center());
-    window.move(frame.topLeft());
+    const QMargins frame = frameMargins(window);
+    QRect outer = window.rect().marginsAdded(frame);
+    outer.moveCenter(window.screen()->availableGeometry().center());
+    moveFrameTo(window, frame, outer.topLeft());
+}
+
+void placeInTopRightCorner(QWidget &window)
+{
+    const QMargins frame = frameMargins(window);
+    const QRect area = window.screen()->availableGeometry();
+    const int outerWidth = window.width() + frame.left() + frame.right();
+    moveFrameTo(window, frame, QPoint(area.x() + area.width() - outerWidth, area.y()));
+}
+
+void makeRoomForTitle(QWidget &window)
+{
+    // Title bars use a bold face about the size of the window's text; both fonts
+    // are measured and the wider counts.
+    int titleWidth = 0;
+    for (QFont font : {window.font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        font.setBold(true);
+        titleWidth = std::max(titleWidth, QFontMetrics(font).horizontalAdvance(window.windowTitle()));
+    }
+    // The window icon and three buttons, each as wide as the widest usual title
+    // bar button (46 pixels on Windows 10). Window managers that centre the title
+    // keep as much room on the icon's side as on the buttons' side, which this
+    // allows for too.
+    constexpr int IconRoom = 32;
+    constexpr int ButtonRoom = 46;
+    const int needed = titleWidth + IconRoom + 3 * ButtonRoom;
+
+    auto *layout = qobject_cast<QBoxLayout *>(window.layout());
+    Q_ASSERT(layout);
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(needed - margins.left() - margins.right());
+    layout->activate();
 }
 
 }

@@ -18,7 +18,15 @@ void setUpApplication(QApplication &app);
 
 QFont japaneseFont(qreal pointSize, bool bold = false);
 
-// Moves `window`, frame included, to the middle of the screen it is on.
+// Move `window`, frame and title bar included, to the middle or to the top right
+// corner of the available area of the screen it is on. Called before the window is
+// first shown, they measure the frame it will have, so it appears in its place.
 void centreOnScreen(QWidget &window);
+void placeInTopRightCorner(QWidget &window);
+
+// Widens `window`, whose layout is a box layout, so that the title bar shows its
+// whole title beside the window icon and the usual three buttons. Call it once the
+// title is set.
+void makeRoomForTitle(QWidget &window);
 
 }

@@ -42,7 +42,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
 
     setTabOrder(Command1, Command2);
     Command1->setFocus();
-    adjustSize();
+    Ui::makeRoomForTitle(*this);
     Ui::centreOnScreen(*this);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);

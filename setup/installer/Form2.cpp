@@ -32,7 +32,7 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     chkDesk->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    adjustSize();
+    Ui::makeRoomForTitle(*this);
     Ui::centreOnScreen(*this);
 }
 

@@ -39,6 +39,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *p
     layout->addWidget(Label1, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    Ui::makeRoomForTitle(*this);
     Command1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &Form1::endProgram);

@@ -1,0 +1,188 @@
+// Window tests on a real X server with a window manager: where windows and their
+// frames land, what covers what, and whether titles fit their title bars.
+
+#include "windowmanager.h"
+
+#include "Form1.h"
+#include "editorfixture.h"
+#include "frmCheck.h"
+#include "installer/Form1.h"
+#include "installer/Form2.h"
+#include "klarex/Form1.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Fails the test unless the window manager shows the whole title of the shown
+// `window`.
+void verifyTitleShown(const QWidget &window)
+{
+    QVERIFY(WindowManager::waitForFrame(window));
+    const int needed = QFontMetrics(WindowManager::titleFont()).horizontalAdvance(window.windowTitle());
+    const int room = WindowManager::titleRoom(window);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("「%1」 needs %2 px, the title bar leaves %3 px")
+                                            .arg(window.windowTitle())
+                                            .arg(needed)
+                                            .arg(room)));
+}
+
+QList<QMdiSubWindow *> editingWindows(EditorTest::EditorFixture &editor)
+{
+    QList<QMdiSubWindow *> windows = editor.window().workspace()->subWindowList(QMdiArea::CreationOrder);
+    windows.removeOne(editor.module().DateList);
+    return windows;
+}
+
+}
+
+class DesktopTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void readerInTopRightCorner();
+    void editingWindowsLeaveDateListFree();
+    void confirmationTitleShown();
+    void setupCaptionsShown_data();
+    void setupCaptionsShown();
+};
+
+void DesktopTest::init()
+{
+    // The reader and setup name the program, which titles then end with; the
+    // editor does not. Each test starts unnamed, as each program does.
+    QGuiApplication::setApplicationDisplayName(QString());
+}
+
+void DesktopTest::readerInTopRightCorner()
+{
+    QTemporaryDir productFolder;
+    QTemporaryDir settingsFolder;
+    SettingsStore settings(settingsFolder.path());
+    FixedClock clock;
+    ScriptedMessageBoxes boxes;
+    TestSupport::writeFile(productFolder.filePath(QStringLiteral("velmo.dat")), EditorTest::dataFileBytes({}));
+
+    Lumetra::Form1 reader(clock, boxes, settings, productFolder.path());
+    QVERIFY(reader.load());
+    reader.show();
+    QVERIFY(WindowManager::waitForFrame(reader));
+
+    const QRect frame = WindowManager::frameOnScreen(reader);
+    const QRect area = reader.screen()->availableGeometry();
+    // The frame holds a title bar above the window's own area; it is the frame,
+    // title bar included, that stands in the corner.
+    QVERIFY(frame.top() < reader.geometry().top());
+    QCOMPARE(frame.top(), area.top());
+    QCOMPARE(frame.right(), area.right());
+}
+
+void DesktopTest::editingWindowsLeaveDateListFree()
+{
+    EditorTest::EditorFixture editor;
+    editor.writeDataFile({{"20000510"}, {"20000601"}, {"20000715"}});
+    frmMain &window = editor.start();
+    QListWidget *list = editor.lstDate();
+    QWidget *viewport = window.workspace()->viewport();
+    const QRect pane = editor.module().DateList->geometry();
+
+    // More windows than fit in one cascade, so that the cascade starts over.
+    for (int opened = 1; opened <= 10; ++opened) {
+        QListWidgetItem *item = list->item(opened % list->count());
+        const QPoint centre = list->visualItemRect(item).center();
+        // What a click on the date would reach: the list, not a window over it.
+        QCOMPARE(QApplication::widgetAt(list->viewport()->mapToGlobal(centre)), list->viewport());
+        list->setCurrentItem(item);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+
+        const QList<QMdiSubWindow *> windows = editingWindows(editor);
+        QCOMPARE(windows.size(), opened);
+        const QRect newest = windows.last()->geometry();
+        QVERIFY2(!newest.intersects(pane), qPrintable(QStringLiteral("window %1 covers the date list").arg(opened)));
+        QVERIFY(viewport->rect().contains(newest));
+        // Each window steps down and right from the one before, or starts the
+        // cascade again at the top left corner.
+        if (opened > 1) {
+            const QPoint before = windows[opened - 2]->pos();
+            const QPoint now = newest.topLeft();
+            QVERIFY(now == QPoint(0, 0) || (now.x() > before.x() && now.y() > before.y()));
+        } else {
+            QCOMPARE(newest.topLeft(), QPoint(0, 0));
+        }
+    }
+    const QList<QMdiSubWindow *> windows = editingWindows(editor);
+    QVERIFY2(std::count_if(windows.begin(), windows.end(), [](QMdiSubWindow *w) { return w->pos() == QPoint(0, 0); }) > 1,
+             "the cascade never started over");
+}
+
+void DesktopTest::confirmationTitleShown()
+{
+    EditorTest::EditorFixture editor;
+    editor.writeDataFile({{"20270507", {"会議"}}});
+    frmMain &window = editor.start();
+    Module1 &module = editor.module();
+    module.CurrentKey = QStringLiteral("20270507");
+    module.CurrentRow = 1;
+
+    auto *check = new frmCheck(module, &window);
+    check->show();
+    QCOMPARE(check->windowTitle(), QStringLiteral("削除処理 - 2027/05/07 のスケジュール -"));
+    verifyTitleShown(*check);
+    check->close();
+}
+
+void DesktopTest::setupCaptionsShown_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("installer start") << QStringLiteral("Form1");
+    QTest::newRow("installer finish") << QStringLiteral("Form2");
+    QTest::newRow("uninstaller") << QStringLiteral("klarex");
+}
+
+void DesktopTest::setupCaptionsShown()
+{
+    QFETCH(QString, program);
+    QTemporaryDir settingsFolder;
+    SettingsStore settings(settingsFolder.path());
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<QWidget> window;
+    if (program == QLatin1String("Form1")) {
+        auto start = std::make_unique<Installer::Form1>(settings, boxes, settingsFolder.path());
+        QVERIFY(start->load());
+        window = std::move(start);
+    } else if (program == QLatin1String("Form2")) {
+        window = std::make_unique<Installer::Form2>(settings, boxes, settingsFolder.path());
+    } else {
+        // Something installed, so that the uninstaller loads.
+        settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("OKNG"),
+                              QStringLiteral("1"));
+        auto uninstaller = std::make_unique<Klarex::Form1>(settings, boxes);
+        QVERIFY(uninstaller->load());
+        window = std::move(uninstaller);
+    }
+    // They go when closed; here the test holds them.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    verifyTitleShown(*window);
+}
+
+// On the X server that DISPLAY names; without one there is nothing to look at,
+// and the test is skipped.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return 77;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    TestSupport::isolateFromHome();
+    QApplication app(argc, argv);
+    Ui::setUpApplication(app);
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop.moc"

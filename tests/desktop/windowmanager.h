@@ -1,0 +1,31 @@
+#pragma once
+
+// What the X window manager made of a window, read from the X server itself:
+// the frame it put around the window and the room its title bar leaves for the
+// title. For tests that run on the xcb platform under openbox.
+
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+namespace WindowManager {
+
+// Waits until the window manager has framed the shown `window` and told it the
+// frame's extents; false when it has not within a few seconds.
+bool waitForFrame(const QWidget &window);
+
+// The frame around `window` (its outermost X ancestor below the root), in
+// screen coordinates.
+QRect frameOnScreen(const QWidget &window);
+
+// The width openbox gives the title of `window`: its title bar holds the
+// window icon, the label and the buttons as child windows, and the label is the
+// widest of them. 0 when there is no title bar.
+int titleRoom(const QWidget &window);
+
+// The font of openbox's stock configuration for window titles (sans, 8 points,
+// bold), at the X server's resolution, which is what it draws titles with.
+QFont titleFont();
+
+}
