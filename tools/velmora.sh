@@ -15,6 +15,7 @@ packages=(
   liblnk-utils desktop-file-utils xdg-user-dirs
   clang libclang-rt-14-dev
   libglib2.0-bin
+  xvfb openbox x11-utils libxcb1-dev
 )
 
 install_missing() {
@@ -60,6 +61,12 @@ case "${1:-}" in
   test)
     install_missing
     build_all
+    # The tests that need window frames run on a private X server with a window
+    # manager (tests/desktop); the rest stay offscreen. The server goes at the end,
+    # also when a test fails.
+    source "$root/tools/xserver.sh"
+    trap xserver_stop EXIT
+    xserver_start
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
     ;;
   windows)

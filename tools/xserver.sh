@@ -17,7 +17,8 @@ xserver_start() {
   rm -f "$ready"
   export DISPLAY=":$display"
 
-  openbox --sm-disable >/dev/null 2>&1 &
+  # Its stock configuration, whatever the user's own, so title bars look the same everywhere.
+  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
   xserver_pids+=($!)
   # openbox is ready once it has named itself on the root window.
   local tries
