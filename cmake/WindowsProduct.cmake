@@ -21,21 +21,15 @@ function(velmora_deploy)
   set(velmora_deployed ${velmora_deployed} PARENT_SCOPE)
 endfunction()
 
-# Qt's own files, by the locations its imported targets name (a -release build).
-function(velmora_qt_dll module out)
-  get_target_property(dll Qt6::${module} IMPORTED_LOCATION_RELEASE)
-  set(${out} ${dll} PARENT_SCOPE)
-endfunction()
-set(qt_dlls "")
-foreach(module Core Gui Widgets Network)
-  if(TARGET Qt6::${module})
-    velmora_qt_dll(${module} dll)
-    list(APPEND qt_dlls ${dll})
-  endif()
-endforeach()
-velmora_qt_dll(Core qt_core_dll)
+# Qt's own files, found from where Qt Core lies (a -release build). Every module
+# the programs may link is shipped, whichever subfolder found it.
+get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_prefix ${qt_core_dll} DIRECTORY)
 get_filename_component(qt_prefix ${qt_prefix} DIRECTORY)
+set(qt_dlls "")
+foreach(module Core Gui Widgets Network)
+  list(APPEND qt_dlls ${qt_prefix}/bin/Qt6${module}.dll)
+endforeach()
 
 # mingw's runtime, where the compiler keeps it.
 set(runtime_dlls "")
@@ -61,18 +55,17 @@ velmora_deploy(TO ${velmora_product}/plugins/platforms
 velmora_deploy(TO ${velmora_product}/plugins/styles FILES ${qt_prefix}/plugins/styles/qwindowsvistastyle.dll)
 velmora_deploy(TO ${velmora_product}/translations FILES ${VELMORA_QTBASE_JA})
 
+# The tests lie in a folder of their own, with QtTest beside them; the runner puts
+# the product folder on the DLL search path.
+velmora_deploy(TO ${CMAKE_BINARY_DIR}/tests FILES ${qt_prefix}/bin/Qt6Test.dll)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/qt.conf CONTENT "[Paths]\nPrefix = ../bin\n")
+
 # Prefix "." makes Qt look for plugins and translations beside the programs.
 file(GENERATE OUTPUT ${velmora_product}/qt.conf CONTENT "[Paths]\nPrefix = .\n")
 add_custom_target(velmora_product ALL DEPENDS ${velmora_deployed})
 foreach(program Velmo Lumetra Installer klarex)
   add_dependencies(${program} velmora_product)
 endforeach()
-
-# The tests lie in a folder of their own, with QtTest beside them; the runner puts
-# the product folder on the DLL search path.
-velmora_qt_dll(Test qt_test_dll)
-velmora_deploy(TO ${CMAKE_BINARY_DIR}/tests FILES ${qt_test_dll})
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/qt.conf CONTENT "[Paths]\nPrefix = ../bin\n")
 
 # What a Windows user downloads: the product folder as Velmora/ in a zip.
 set(velmora_zip ${CMAKE_BINARY_DIR}/Velmora-windows.zip)

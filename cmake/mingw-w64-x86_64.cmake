@@ -9,11 +9,12 @@ set(CMAKE_CXX_COMPILER ${VELMORA_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${VELMORA_MINGW_TRIPLET}-windres)
 
 # Libraries and headers come from the mingw root and the cross-built Qt only
-# (its prefix in the environment, so that CMake's own test projects see it too);
-# programs (moc, rcc, uic) come from the host.
+# (-DVELMORA_QT_PREFIX=..., passed on to CMake's own test projects too); programs
+# (moc, rcc, uic) come from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${VELMORA_MINGW_TRIPLET})
-if(DEFINED ENV{VELMORA_QT_PREFIX})
-  list(APPEND CMAKE_FIND_ROOT_PATH $ENV{VELMORA_QT_PREFIX})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VELMORA_QT_PREFIX)
+if(VELMORA_QT_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VELMORA_QT_PREFIX})
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -40,8 +40,8 @@ qt_host_version() {
 qt_prefix() {
   local upstream key
   upstream=$(qt_host_version | sed 's/+.*//')
-  key=$(printf '%s\n' "$(qt_host_version)" "${qt_options[@]}" "$(cat "$windows_toolchain")" \
-    | sha256sum | cut -c1-12)
+  key=$(printf '%s\n' "$(qt_host_version)" "${qt_options[@]}" \
+    "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" | sha256sum | cut -c1-12)
   echo "$windows_cache/qt-$upstream-mingw-$key"
 }
 
@@ -95,9 +95,9 @@ ensure_qt() {
 configure_windows() {
   local prefix
   prefix=$(ensure_qt)
-  VELMORA_QT_PREFIX="$prefix" cmake -S "$root" -B "$windows_build" -G Ninja \
+  cmake -S "$root" -B "$windows_build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
+    -DVELMORA_QT_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/wine-run.sh"
 }

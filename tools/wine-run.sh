@@ -18,7 +18,8 @@ else
   trap 'wineserver -k 2>/dev/null; rm -rf "$own"' EXIT
 fi
 # Wine passes no variable starting with QT_ on; WINEQT_X reaches the program as QT_X.
-export WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+# A DLL that does not load is still told.
+export WINEDEBUG=-all,err+module WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
 export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen} WINEQT_FORCE_STDERR_LOGGING=1
 export WINEPATH="Z:${bin//\//\\}"
 wine "$program" "$@"
