@@ -5,24 +5,42 @@
 #include "messageboxes.h"
 #include "platform.h"
 #include "settingsstore.h"
+#include "singleeditor.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Ui::setUpApplication(app);
+    Ui::DesktopMessageBoxes boxes;
+
+    const QString productFolder = Platform::productFolder();
+    if (productFolder.isEmpty()) {
+        boxes.tell(nullptr, QStringLiteral("Velmora"),
+                   QStringLiteral("このフォルダの名前は読み取れないため、起動できません。\r\n"
+                                  "フォルダの名前を変えてから、もう一度実行してください。"),
+                   Ui::Icon::Exclamation);
+        return EXIT_FAILURE;
+    }
+    // Before anything is read: a second editor on the same file would write its
+    // book over the first one's.
+    SingleEditor single(productFolder);
+    if (!single.claim())
+        return EXIT_SUCCESS;
 
     // The editor keeps "velmo.dat" in its working folder and the reader looks for it
     // beside its own program: working in the product folder makes them meet.
-    QDir::setCurrent(Platform::productFolder());
+    QDir::setCurrent(productFolder);
 
     SettingsStore settings(Platform::settingsFolder());
     SystemClock clock;
-    Ui::DesktopMessageBoxes boxes;
     Module1 module(clock, boxes, settings);
     frmMain window(module);
+    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { bringForward(window); });
     window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();
