@@ -4,39 +4,33 @@
 #include "datafile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
-// More than any book can fill; a larger file is damaged and read only this far.
-constexpr qint64 ReadLimit = 64 * 1024 * 1024;
 constexpr qint64 CopyChunk = 1024 * 1024;
 
 }
 
 BookFile::BookFile(QString path) : path_(std::move(path)) {}
 
+QString BookFile::backupPath() const
+{
+    return path_ + QStringLiteral(".bak");
+}
+
 bool BookFile::load(ScheduleBook &book)
 {
-    if (!QFileInfo(path_).isFile())
+    const DataFile::ReadResult result = DataFile::readFile(path_);
+    if (result.status == DataFile::ReadResult::Status::NoFile)
         return false;
-    QFile file(path_);
-    QByteArray bytes;
-    bool complete = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        bytes = file.read(std::min(file.size(), ReadLimit) + 1);
-        complete = file.error() == QFileDevice::NoError && bytes.size() <= ReadLimit
-            && file.atEnd();
-        bytes.truncate(ReadLimit);
-    }
-    const DataFile::ParseResult result = DataFile::parse(bytes);
     for (int r = 1; r <= DataFile::RecordCount; ++r)
-        book.row(r) = result.records[r - 1];
-    keepOriginal_ = !(complete && result.clean);
+        book.row(r) = result.contents.records[r - 1];
+    // Whatever did not read cleanly is an original that only the file itself holds;
+    // a file this program wrote always reads cleanly, so it never replaces the copy.
+    keepOriginal_ = !result.contents.clean;
     return true;
 }
 
@@ -45,13 +39,17 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
     QByteArray bytes;
     if (!DataFile::encode(DataFile::recordsOf(book), bytes))
         return SaveStatus::Unstorable;
-    if (keepOriginal_ && !keepCopyOfOriginal())
+    if (keepOriginal_ && !keepCopyOfOriginal()) {
+        failedFile_ = backupPath();
         return SaveStatus::WriteFailed;
-
-    if (!AtomicWrite::writeFile(path_, bytes, lastError_))
+    }
+    if (!AtomicWrite::writeFile(path_, bytes, lastError_)) {
+        failedFile_ = path_;
         return SaveStatus::WriteFailed;
+    }
     keepOriginal_ = false;
     lastError_.clear();
+    failedFile_.clear();
     return SaveStatus::Saved;
 }
 
@@ -66,8 +64,10 @@ bool BookFile::keepCopyOfOriginal()
         lastError_ = original.errorString();
         return false;
     }
-    QSaveFile copy(path_ + QStringLiteral(".bak"));
-    if (!copy.open(QIODevice::WriteOnly)) {
+    QSaveFile copy(backupPath());
+    // The copy is as private as the file: an older copy's wider permissions, or the
+    // default ones for a new file, must not make it readable by others.
+    if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(original.permissions())) {
         lastError_ = copy.errorString();
         return false;
     }

@@ -28,8 +28,12 @@ public:
     // Writes rows 1 to 100 of `book`. The old file stays whole unless Saved.
     SaveStatus save(const ScheduleBook &book);
 
-    // The system's reason for the last WriteFailed, for the message to the user.
+    // The system's reason for the last WriteFailed, and the file that could not be
+    // written (path() or backupPath()), for the message to the user.
     const QString &lastError() const { return lastError_; }
+    const QString &failedFile() const { return failedFile_; }
+
+    QString backupPath() const;
 
 private:
     bool keepCopyOfOriginal();
@@ -38,4 +42,5 @@ private:
     // The loaded file did not read cleanly and has not been replaced yet.
     bool keepOriginal_ = false;
     QString lastError_;
+    QString failedFile_;
 };

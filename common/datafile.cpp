@@ -4,6 +4,9 @@
 #include "platform.h"
 
 #include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
@@ -15,6 +18,16 @@ namespace {
 constexpr int FieldCount = 5;
 // Stands in for bytes of a damaged file that are no character of code page 932.
 constexpr char16_t Unreadable = u'？';
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+// A field's bytes are decoded only this far: FieldLimit characters in either
+// encoding, and some more.
+constexpr qsizetype FieldBytesLimit = 4 * qsizetype(FieldLimit);
+// The first read of the file; each further read takes twice as much.
+constexpr qint64 FirstChunk = 64 * 1024;
+
+// Every entry at FieldLimit two-byte characters, with keys, quotes, commas and line
+// ends, still reads back whole.
+static_assert(RecordCount * ((FieldCount - 1) * 2 * qint64(FieldLimit) + 8 + 16) <= ReadLimit);
 
 // Characters no field of the file can hold: the quote ends the field, a line break
 // ends the record, and other control characters are not mapped the same way by
@@ -25,11 +38,12 @@ bool forbiddenInField(QChar c)
     return c == u'"' || c == QChar(0x7F) || (c < u' ' && c != u'\t');
 }
 
-QString decode(QByteArrayView bytes)
+QString decodeCodePage(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return {};
     QString text = Platform::fromCodePage932(bytes);
+    text.truncate(FieldLimit);
     // A damaged file may hold anything; keep its text storable so the book can be
     // written again. (Every character the decoder gives for a valid byte sequence
     // encodes back; invalid bytes come out as U+FFFD or a control character.)
@@ -56,16 +70,58 @@ bool storableField(QStringView text)
     return std::none_of(text.begin(), text.end(), forbiddenInField) && storedBytes(text).has_value();
 }
 
-// Reads the file's fields one after the other. Blanks before a field are skipped,
-// a line end separates fields like a comma, and a line of nothing but blanks holds
-// no field (a blank line in a hand-edited file must not shift every later record).
-class FieldReader
+// The character of `text` at `i`: a whole surrogate pair counts as one.
+QStringView characterAt(QStringView text, qsizetype i)
+{
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    return text.sliced(i, pair ? 2 : 1);
+}
+
+// UTF-8 may hold anything Unicode does: what code page 932 has a look-alike for
+// becomes that, every other character that no field can hold a "？".
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = withCodePageForms(decoder(bytes));
+    text.truncate(FieldLimit);
+    if (storableField(text))
+        return text;
+    QString stored;
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView character = characterAt(text, i);
+        i += character.size();
+        stored += storableField(character) ? character : QStringView(u"？");
+    }
+    return stored;
+}
+
+bool isCodePageText(QByteArrayView bytes)
+{
+    const QString text = Platform::fromCodePage932(bytes);
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || (forbiddenInField(c) && c != u'"');
+    });
+}
+
+bool isUtf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+// Finds the file's fields one after the other, as bytes: quotes, commas, blanks and
+// line ends are the same bytes in code page 932 and in UTF-8, and neither uses them
+// inside a character. Blanks before a field are skipped, a line end separates
+// fields like a comma, and a line of nothing but blanks holds no field (a blank
+// line in a hand-edited file must not shift every later record).
+class FieldScanner
 {
 public:
-    explicit FieldReader(QByteArrayView bytes) : bytes_(bytes) {}
+    explicit FieldScanner(QByteArrayView bytes) : bytes_(bytes) {}
 
-    // The next field; empty once the bytes are used up.
-    QString next()
+    // The bytes of the next field; empty once the bytes are used up.
+    QByteArrayView next()
     {
         for (;;) {
             skipBlanks();
@@ -99,12 +155,13 @@ public:
             text = bytes_.sliced(start, end - start);
         }
         skipSeparator();
-        return decode(text);
+        return text;
     }
+
+    bool atEnd() const { return pos_ >= bytes_.size(); }
 
 private:
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-    bool atEnd() const { return pos_ >= bytes_.size(); }
     char current() const { return bytes_[pos_]; }
     bool atLineEnd() const { return !atEnd() && (current() == '\r' || current() == '\n'); }
 
@@ -142,15 +199,56 @@ private:
     bool atLineStart_ = true;
 };
 
+using RawRecords = std::array<std::array<QByteArrayView, FieldCount>, RecordCount>;
+
+// The bytes of the first 100 records' fields, each cut to FieldBytesLimit. True when
+// more bytes follow the last of them, so that no more of the file can change them.
+bool scanRecords(QByteArrayView bytes, RawRecords &fields)
+{
+    FieldScanner scanner(bytes);
+    for (auto &record : fields) {
+        for (QByteArrayView &field : record) {
+            field = scanner.next();
+            field.truncate(std::min(field.size(), FieldBytesLimit));
+        }
+    }
+    return !scanner.atEnd();
+}
+
+// The bytes after UTF-8's byte-order mark, if there is one.
+QByteArrayView withoutMark(QByteArrayView bytes)
+{
+    return bytes.startsWith(Utf8Mark) ? bytes.sliced(sizeof Utf8Mark - 1) : bytes;
+}
+
+// UTF-8 only where the file says so with its mark, or where its fields are no code
+// page 932 but are UTF-8: every file the editor writes is code page 932 and reads
+// back as such.
+bool readsAsUtf8(QByteArrayView bytes, const RawRecords &fields)
+{
+    if (bytes.size() != withoutMark(bytes).size())
+        return true;
+    const auto all = [&fields](bool (*test)(QByteArrayView)) {
+        return std::all_of(fields.begin(), fields.end(), [test](const auto &record) {
+            return std::all_of(record.begin(), record.end(), test);
+        });
+    };
+    return !all(isCodePageText) && all(isUtf8Text);
+}
+
 } // namespace
 
 ParseResult parse(const QByteArray &bytes)
 {
+    RawRecords fields;
+    scanRecords(withoutMark(bytes), fields);
+    const auto decode = readsAsUtf8(bytes, fields) ? decodeUtf8 : decodeCodePage;
+
     ParseResult result;
-    FieldReader reader(bytes);
-    for (DayRecord &record : result.records) {
-        for (QString &field : record.fields)
-            field = reader.next();
+    for (int r = 0; r < RecordCount; ++r) {
+        DayRecord &record = result.records[r];
+        for (int f = 0; f < FieldCount; ++f)
+            record.fields[f] = decode(fields[r][f]);
         // A day written twice by hand is read twice, as written: the editor finds
         // the first copy, the reader shows the last.
         if (!Dates::isValidKey(record.key()))
@@ -158,6 +256,40 @@ ParseResult parse(const QByteArray &bytes)
     }
     QByteArray written;
     result.clean = encode(result.records, written) && written == bytes;
+    return result;
+}
+
+ReadResult readFile(const QString &path)
+{
+    ReadResult result;
+    if (!QFileInfo(path).isFile())
+        return result;
+    QFile file(path);
+    QByteArray bytes;
+    bool whole = false;
+    result.status = ReadResult::Status::ReadFailed;
+    if (file.open(QIODevice::ReadOnly)) {
+        result.status = ReadResult::Status::Read;
+        // In growing pieces, so that a file costs what its first 100 records do.
+        RawRecords fields;
+        for (qint64 chunk = FirstChunk; bytes.size() <= ReadLimit; chunk *= 2) {
+            const QByteArray more = file.read(std::min(chunk, ReadLimit + 1 - bytes.size()));
+            if (file.error() != QFileDevice::NoError) {
+                result.status = ReadResult::Status::ReadFailed;
+                break;
+            }
+            if (more.isEmpty()) {
+                whole = true;
+                break;
+            }
+            bytes += more;
+            if (scanRecords(withoutMark(bytes), fields))
+                break;
+        }
+        bytes.truncate(ReadLimit);
+    }
+    result.contents = parse(bytes);
+    result.contents.clean = result.contents.clean && whole;
     return result;
 }
 
@@ -189,9 +321,7 @@ QString firstUnstorableCharacter(const QString &text)
     if (storableField(text))
         return {};
     for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size()
-            && text[i + 1].isLowSurrogate();
-        const QStringView character = QStringView(text).sliced(i, pair ? 2 : 1);
+        const QStringView character = characterAt(text, i);
         if (!storableField(character))
             return character.toString();
         i += character.size();
@@ -208,6 +338,7 @@ QString withCodePageForms(QString text)
         {u'\u00A2', u'\uFFE0'}, // cent sign -> fullwidth cent sign
         {u'\u00A3', u'\uFFE1'}, // pound sign -> fullwidth pound sign
         {u'\u00AC', u'\uFFE2'}, // not sign -> fullwidth not sign
+        {u'\u00A5', u'\uFFE5'}, // yen sign -> fullwidth yen sign
         {u'\u2014', u'\u2015'}, // em dash -> horizontal bar
     };
     for (const auto &[typed, stored] : lookAlikes)

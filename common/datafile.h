@@ -16,20 +16,49 @@ constexpr int RecordCount = ScheduleBook::DayRows;
 
 using Records = std::array<DayRecord, RecordCount>;
 
+// More than any book can fill; a longer file is damaged and read only this far.
+constexpr qint64 ReadLimit = 64 * 1024 * 1024;
+// No field reads longer than this many characters: twice what an entry box takes,
+// and small enough that whatever parse() gives is written back within ReadLimit,
+// so a file this program wrote is always read back whole.
+constexpr int FieldLimit = 64 * 1024;
+
 struct ParseResult
 {
     Records records;
     // True when the bytes are exactly what encode() writes for these records:
-    // anything else (damage, hand edits, extra records) is worth keeping a copy of.
+    // anything else (damage, hand edits, extra records, UTF-8) is worth keeping a
+    // copy of.
     bool clean = false;
 };
 
 // Reads the first 100 records with the field reader that both programs share.
-// Missing records, records whose key is not eight digits naming a real day, and
-// later copies of a day already read, read as free rows; bytes that are no
-// character (and characters no field can hold) read as "？". Never fails, and what
-// it gives can always be encoded again.
+// The bytes are code page 932, or UTF-8 when they begin with its byte-order mark
+// (which is skipped) or when they are no valid code page 932 but valid UTF-8; what
+// UTF-8 holds beyond code page 932 gets the look-alikes of withCodePageForms().
+// Missing records and records whose key is not eight digits naming a real day read
+// as free rows; a day written more than once reads as often as written. Bytes that
+// are no character, characters no field can hold, and what a field holds past
+// FieldLimit characters read as "？" or not at all. Never fails, and what it gives
+// can always be encoded again.
 ParseResult parse(const QByteArray &bytes);
+
+struct ReadResult
+{
+    enum class Status {
+        Read,
+        NoFile,     // nothing, or no regular file, at the path
+        ReadFailed, // the system failed the read; `contents` holds what came before
+    };
+    Status status = Status::NoFile;
+    // Clean only when the whole file was read and is exactly what encode() writes.
+    ParseResult contents;
+};
+
+// Reads the data file at `path` as parse() does, but only as far as it needs: up to
+// the end of the 100th record, and never more than ReadLimit bytes. Both programs
+// read the file through this.
+ReadResult readFile(const QString &path);
 
 // The file's bytes for these records. Fails (returns false, leaving `out` alone)
 // when some field holds a character that firstUnstorableCharacter() reports.
@@ -42,7 +71,7 @@ bool encode(const Records &records, QByteArray &out);
 QString firstUnstorableCharacter(const QString &text);
 
 // `text` with the characters that input methods outside Windows type for 〜, ∥, －,
-// ￠, ￡, ￢ and ― (WAVE DASH U+301C and the like) replaced by the look-alikes that
+// ￠, ￡, ￢, ￥ and ― (WAVE DASH U+301C, YEN SIGN U+00A5 and the like) replaced by the look-alikes that
 // code page 932 holds, so that what a user types on any system can be stored.
 QString withCodePageForms(QString text);
 

@@ -7,6 +7,7 @@
 #include "frmMain.h"
 #include "messageboxes.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
 
@@ -71,8 +72,9 @@ bool Module1::SaveBook()
     const QString text = status == BookFile::SaveStatus::Unstorable
         ? QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。")
         : QStringLiteral("スケジュールファイル「%1」に書き込めませんでした。\r\n"
+                         "詳細：%2\r\n"
                          "ディスクの空き容量と書き込みの権限を確かめてください。")
-              .arg(DataFile::FileName);
+              .arg(QFileInfo(file_.failedFile()).fileName(), file_.lastError());
     boxes_.tell(MainWindow, AppTitle, text, Ui::Icon::Exclamation);
     return false;
 }

@@ -9,8 +9,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -41,9 +39,28 @@ const QString ProgramName = QStringLiteral("Lumetra");
 const QString NoSchedule = QStringLiteral("スケジュールなし");
 const QString EndingProgram = QStringLiteral("\r\nプログラムを終了します。");
 
-// Entry labels hold this many full-width characters; longer entries are clipped on
-// screen and shown whole in the label's tooltip.
+// Entry labels hold this many full-width characters; longer entries end in "…" on
+// screen and are shown in the label's tooltip.
 constexpr int EntryWidthInCharacters = 20;
+// What a label is given to elide: far more than it can show in any font, and little
+// enough to lay out at once whatever the file holds.
+constexpr int LabelLimit = 1000;
+// The tooltip shows this much of an entry, in lines of so many characters.
+constexpr int ToolTipLimit = 400;
+constexpr int ToolTipLineLength = 40;
+
+QString toolTipText(const QString &entry)
+{
+    QString text;
+    for (qsizetype i = 0; i < std::min(entry.size(), qsizetype(ToolTipLimit)); i += ToolTipLineLength) {
+        if (i > 0)
+            text += u'\n';
+        text += QStringView(entry).sliced(i, std::min(qsizetype(ToolTipLineLength), entry.size() - i));
+    }
+    if (entry.size() > ToolTipLimit)
+        text += u'…';
+    return text;
+}
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -186,23 +203,21 @@ bool Form1::load()
     setWindowTitle(QGuiApplication::applicationDisplayName());
     Ui::placeInTopRightCorner(*this);
 
-    const QString path = Platform::fileInFolder(productFolder_, DataFile::FileName);
-    if (!QFileInfo(path).isFile()) {
+    const DataFile::ReadResult file =
+        DataFile::readFile(Platform::fileInFolder(productFolder_, DataFile::FileName));
+    switch (file.status) {
+    case DataFile::ReadResult::Status::NoFile:
         tellCannotStart(QStringLiteral("スケジュールファイルが見つかりません。"));
         return false;
-    }
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    // A file that is there but cannot be read ends the reader just as a missing one
-    // does, with a message that says so.
-    if (file.error() != QFileDevice::NoError) {
+    case DataFile::ReadResult::Status::ReadFailed:
+        // A file that is there but cannot be read ends the reader just as a missing
+        // one does, with a message that says so.
         tellCannotStart(QStringLiteral("スケジュールファイルを読み込めません。"));
         return false;
+    case DataFile::ReadResult::Status::Read:
+        break;
     }
-    file.close();
-    book_ = DataFile::parse(bytes).records;
+    book_ = file.contents.records;
 
     const QDate today = clock_.today();
     shownDate_ = today;
@@ -241,9 +256,10 @@ void Form1::ShowSc(const QString &key)
 
     for (int j = 0; j < 4; ++j) {
         QLabel *label = lblSuke_[j];
-        label->setText(entries[j]);
-        const bool clipped = label->fontMetrics().horizontalAdvance(entries[j]) > label->contentsRect().width();
-        label->setToolTip(clipped ? entries[j] : QString());
+        const QString shown = label->fontMetrics().elidedText(entries[j].left(LabelLimit), Qt::ElideRight,
+                                                              label->contentsRect().width());
+        label->setText(shown);
+        label->setToolTip(shown == entries[j] ? QString() : toolTipText(entries[j]));
     }
 }
 

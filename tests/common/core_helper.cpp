@@ -1,6 +1,6 @@
 // Child process for the tests of common/: what needs a process of its own (being
 // killed in the middle of saving, a limit on file size, writing at the same time
-// as another process).
+// as another process, what might never return).
 #include "bookfile.h"
 #include "samplebooks.h"
 #include "settingsstore.h"
@@ -31,8 +31,8 @@ int saveAlternating(const QString &path)
 }
 
 // Loads the file, then saves the full or the empty book with the file size limited
-// to `limit` bytes, as on a full disk. Prints lastError(); the exit code is the
-// status: 0 saved, 2 write failed, 4 unstorable.
+// to `limit` bytes, as on a full disk. Prints failedFile() and lastError(); the exit
+// code is the status: 0 saved, 2 write failed, 4 unstorable.
 int saveLimited(const QString &path, rlim_t limit, bool full)
 {
     // Past the limit a write then fails with EFBIG instead of ending the process.
@@ -44,6 +44,7 @@ int saveLimited(const QString &path, rlim_t limit, bool full)
     ScheduleBook book;
     file.load(book);
     const BookFile::SaveStatus status = file.save(full ? SampleBooks::full(u'A') : ScheduleBook());
+    std::puts(qPrintable(file.failedFile()));
     std::puts(qPrintable(file.lastError()));
     switch (status) {
     case BookFile::SaveStatus::Saved:
@@ -65,6 +66,19 @@ int writeSettings(const QString &folder, const QString &prefix, int count)
     return 0;
 }
 
+// Reads, writes and deletes through the store, as the programs do at start and at
+// the end; prints what was read.
+int useSettings(const QString &folder)
+{
+    SettingsStore store(folder);
+    const QString app = QStringLiteral("tavo");
+    const QString section = QStringLiteral("startupset");
+    std::puts(qPrintable(store.ReadSetting(app, section, QStringLiteral("startup"))));
+    store.WriteSetting(app, section, QStringLiteral("startup"), QStringLiteral("no"));
+    store.DeleteSection(app, section);
+    return 0;
+}
+
 }
 
 int main(int argc, char **argv)
@@ -78,8 +92,10 @@ int main(int argc, char **argv)
         return saveLimited(args[2], args[3].toULongLong(), args[4] == QLatin1String("full"));
     if (mode == QLatin1String("write-settings") && args.size() == 5)
         return writeSettings(args[2], args[3], args[4].toInt());
+    if (mode == QLatin1String("use-settings") && args.size() == 3)
+        return useSettings(args[2]);
     std::fputs("usage: core_helper save-alternating PATH | save-limited PATH LIMIT full|empty"
-               " | write-settings FOLDER PREFIX COUNT\n",
+               " | write-settings FOLDER PREFIX COUNT | use-settings FOLDER\n",
                stderr);
     return 64;
 }

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace {
 
 // Unquoted fields as someone might type them; the entry is 手で書いた予定 in code page 932.
@@ -68,14 +72,24 @@ private slots:
         QCOMPARE(filesIn(dir), QStringList{DataFile::FileName});
     }
 
+    void uncleanFileIsKeptBeforeFirstReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::newRow("hand-edited") << HandEdited;
+        const QByteArray utf8 = QStringLiteral("20000507,手で書いた予定,,,\r\n\"20000508\",\"b\",\"\",\"\",\"\"\r\n").toUtf8();
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF" + utf8);
+        QTest::newRow("UTF-8") << utf8;
+    }
+
     // The first replacement of a file that did not read cleanly keeps its bytes as
     // velmo.dat.bak; later saves of the same session keep that copy as it is.
     void uncleanFileIsKeptBeforeFirstReplacement()
     {
+        QFETCH(QByteArray, original);
         QTemporaryDir dir;
         const QString path = dir.filePath(DataFile::FileName);
         const QString backup = path + QStringLiteral(".bak");
-        TestSupport::writeFile(path, HandEdited);
+        TestSupport::writeFile(path, original);
 
         BookFile file(path);
         ScheduleBook book;
@@ -85,13 +99,69 @@ private slots:
 
         book.row(3).key() = QStringLiteral("20000509");
         QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
-        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        QCOMPARE(TestSupport::readFile(backup), original);
         QCOMPARE(TestSupport::readFile(path), bytesOf(book));
 
         book.clearDay(3);
         QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
-        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        QCOMPARE(TestSupport::readFile(backup), original);
         QCOMPARE(TestSupport::readFile(path), bytesOf(book));
+    }
+
+    void backupIsAsPrivateAsTheFile_data()
+    {
+        QTest::addColumn<bool>("olderCopy");
+        QTest::newRow("no older copy") << false;
+        QTest::newRow("an older copy readable by all") << true;
+    }
+
+    void backupIsAsPrivateAsTheFile()
+    {
+        QFETCH(bool, olderCopy);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        const QString backup = path + QStringLiteral(".bak");
+        TestSupport::writeFile(path, HandEdited);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        if (olderCopy)
+            TestSupport::writeFile(backup, "older copy");
+        const mode_t previousMask = umask(022);
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        const BookFile::SaveStatus status = file.save(book);
+        umask(previousMask);
+        QCOMPARE(status, BookFile::SaveStatus::Saved);
+        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        struct stat info{};
+        QCOMPARE(stat(QFile::encodeName(backup).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    }
+
+    // A file past the read limit, and the writer's "？" for each of its unreadable
+    // bytes (two for one): what the first session writes reads back whole, so the
+    // second keeps the copy of the original, and the day that only the original
+    // holds past the limit survives in it.
+    void oversizedOriginalSurvivesTwoSessions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        const QString backup = path + QStringLiteral(".bak");
+        QByteArray original = "\"20000507\",\"" + QByteArray(DataFile::ReadLimit + 1024, '\x80')
+            + "\",\"\",\"\",\"\"\r\n\"20000508\",\"only here\",\"\",\"\",\"\"\r\n";
+        TestSupport::writeFile(path, original);
+
+        for (int session = 1; session <= 2; ++session) {
+            BookFile file(path);
+            ScheduleBook book;
+            QVERIFY(file.load(book));
+            QCOMPARE(book.row(1).key(), QStringLiteral("20000507"));
+            book.row(2).key() = QStringLiteral("20000601");
+            QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
+            QVERIFY(QFileInfo(path).size() <= DataFile::ReadLimit);
+            QVERIFY2(TestSupport::readFile(backup) == original, qPrintable(QString::number(session)));
+        }
     }
 
     void cleanFileIsNotKept_data()
@@ -132,6 +202,7 @@ private slots:
         QVERIFY(file.load(book));
         QCOMPARE(file.save(book), BookFile::SaveStatus::WriteFailed);
         QVERIFY(!file.lastError().isEmpty());
+        QCOMPARE(file.failedFile(), path + QStringLiteral(".bak"));
         QCOMPARE(TestSupport::readFile(path), HandEdited);
         QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
     }
@@ -160,6 +231,7 @@ private slots:
         BookFile file(blocker + u'/' + DataFile::FileName);
         QCOMPARE(file.save(SampleBooks::full(u'A')), BookFile::SaveStatus::WriteFailed);
         QVERIFY(!file.lastError().isEmpty());
+        QCOMPARE(file.failedFile(), file.path());
         QCOMPARE(TestSupport::readFile(blocker), QByteArray("plain file"));
         QCOMPARE(filesIn(dir), QStringList{QStringLiteral("notafolder")});
     }
@@ -170,16 +242,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("original");
         QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("failing");
 
-        QTest::newRow("new file") << bytesOf(ScheduleBook()) << QStringLiteral("full");
+        QTest::newRow("new file") << bytesOf(ScheduleBook()) << QStringLiteral("full") << DataFile::FileName;
         QTest::newRow("copy of unclean original")
-            << QByteArray(HandEdited + QByteArray(8000, ' ')) << QStringLiteral("empty");
+            << QByteArray(HandEdited + QByteArray(8000, ' ')) << QStringLiteral("empty")
+            << DataFile::FileName + QStringLiteral(".bak");
     }
 
     void shortWrite()
     {
         QFETCH(QByteArray, original);
         QFETCH(QString, saved);
+        QFETCH(QString, failing);
         constexpr int Limit = 4096;
         QVERIFY(bytesOf(SampleBooks::full(u'A')).size() > Limit);
 
@@ -193,7 +268,10 @@ private slots:
         QVERIFY(helper.waitForFinished(30000));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.exitCode(), 2); // WriteFailed
-        QVERIFY(!helper.readAllStandardOutput().trimmed().isEmpty());
+        // The file that failed, then the system's reason: a file too large.
+        const QStringList output = QString::fromLocal8Bit(helper.readAllStandardOutput()).split(u'\n');
+        QCOMPARE(output.value(0), dir.filePath(failing));
+        QCOMPARE(output.value(1), qt_error_string(EFBIG));
         QCOMPARE(TestSupport::readFile(path), original);
         QCOMPARE(filesIn(dir), QStringList{DataFile::FileName});
     }

@@ -1,6 +1,10 @@
 #include "datafile.h"
 #include "testmain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,6 +34,9 @@ QByteArray fileWithEntry(const QByteArray &entry)
 {
     return "\"20000507\",\"" + entry + "\",\"\",\"\",\"\"\r\n" + FreeLine.repeated(99);
 }
+
+const QByteArray Utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
 
 }
 
@@ -84,6 +91,10 @@ private slots:
         QTest::newRow("NEC-selected IBM ED 40") << QByteArray("\xed\x40") << u"纊"_s << false;
         QTest::newRow("user-defined F0 40") << QByteArray("\xf0\x40") << u"\uE000"_s << true;
         QTest::newRow("half-width katakana") << QByteArray("\xb1\xdf") << u"ｱﾟ"_s << true;
+        // Also valid UTF-8 (ý, あ`): a file the editor wrote reads back as written.
+        QTest::newRow("katakana that is UTF-8 too") << QByteArray("\xc3\xbd") << u"ﾃｽ"_s << true;
+        QTest::newRow("kanji and Ａ that are UTF-8 too") << QByteArray("\xe3\x81\x82\x60") << u"\u7E3AＡ"_s
+                                                        << true;
     }
 
     void readsCodePage932()
@@ -206,14 +217,34 @@ private slots:
         QTest::newRow("a record one field short")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\"\r\n" + day8)
             << QStringList{"20000507|a|b|c|20000508", ""};
-        QTest::newRow("a huge field")
+        QTest::newRow("a huge field is cut")
             << QByteArray("\"20000507\",\"" + QByteArray(4 << 20, 'x') + "\",\"b\",\"c\",\"d\"\r\n")
-            << QStringList{"20000507|" + QString(4 << 20, u'x') + "|b|c|d"};
+            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'x') + "|b|c|d"};
+        QTest::newRow("a huge field of two-byte characters is cut")
+            << QByteArray("\"20000507\",\"" + QByteArray("\x95\x5c").repeated(DataFile::FieldLimit + 1)
+                          + "\",\"b\",\"c\",\"d\"\r\n")
+            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'表') + "|b|c|d"};
+
+        // Saved as UTF-8 by a text editor: read as what it says, written back in
+        // code page 932.
+        const QByteArray rest = QString(u"\"20000508\",\"資料作成\",\"\",\"\",\"\"\r\n"_s).toUtf8()
+            + FreeLine.repeated(98);
+        // 会議 in UTF-8 is also valid code page 932; the mark settles it.
+        QTest::newRow("mark") << Utf8Mark + QString(u"\"20000507\",\"会議\",\"\",\"\",\"\"\r\n"_s).toUtf8() + rest
+                              << QStringList{u"20000507|会議|||"_s, u"20000508|資料作成|||"_s};
+        QTest::newRow("no mark, no code page 932")
+            << QString(u"\"20000507\",\"手で書いた予定\",\"ｱｲｳ\",\"\",\"\"\r\n"_s).toUtf8() + rest
+            << QStringList{u"20000507|手で書いた予定|ｱｲｳ||"_s, u"20000508|資料作成|||"_s};
+        QTest::newRow("characters beyond code page 932")
+            << Utf8Mark + QString(u"20000507,会費¥1000 〜 😀,é,,\r\n"_s).toUtf8()
+            << QStringList{u"20000507|会費￥1000 ～ ？|？||"_s};
+        QTest::newRow("only the mark") << Utf8Mark << QStringList();
     }
 
     // Damage never crashes and never reads past the end; well-formed records read
-    // as written, the rest as free rows, the file counts as unclean, and what was
-    // read can always be written again.
+    // as written, the rest as free rows, the file counts as unclean (so that it is
+    // kept before it is replaced), and what was read can always be written again
+    // and then reads back whole.
     void damagedFile()
     {
         QFETCH(QByteArray, bytes);
@@ -225,7 +256,9 @@ private slots:
 
         QByteArray written;
         QVERIFY(DataFile::encode(result.records, written));
-        QCOMPARE(DataFile::parse(written).records, result.records);
+        const DataFile::ParseResult again = DataFile::parse(written);
+        QCOMPARE(again.records, result.records);
+        QVERIFY(again.clean);
     }
 
     void unstorableText_data()
@@ -242,6 +275,8 @@ private slots:
         QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u"x"_s << QString(QChar(0xD83D));
         QTest::newRow("lone low surrogate") << u"x"_s + QChar(0xDE00) << QString(QChar(0xDE00));
         QTest::newRow("double quote") << u"a\"b"_s << u"\""_s;
+        // Encodes as 87 82, which reads back as №.
+        QTest::newRow("private-use U+F86F") << u"a\uF86Fb"_s << u"\uF86F"_s;
         QTest::newRow("line break") << u"a\r\nb"_s << u"\r"_s;
         QTest::newRow("storable") << u"表ソ～①㈱髙ｱ,\t "_s << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -263,20 +298,77 @@ private slots:
             QCOMPARE(written, QByteArray("untouched"));
     }
 
+    void readFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size"); // zeros up to this size; 0 for none
+        QTest::addColumn<bool>("clean");
+        QTest::addColumn<QStringList>("expected");
+
+        const QByteArray day = "\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n";
+        const QByteArray last = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
+        const QStringList both{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+        const QStringList first{"20000507|a|b|c|d"};
+        const QByteArray book = day + FreeLine.repeated(98) + last;
+        QTest::newRow("as written") << book << qint64(0) << true
+                                    << (first + QStringList(98, QString()) + QStringList{both[1]});
+        QTest::newRow("more than read at first")
+            << QByteArray(day + QByteArray(3 << 20, ' ') + last) << qint64(0) << false << both;
+        QTest::newRow("something after record 100")
+            << QByteArray(book + "x") << qint64(0) << false
+            << (first + QStringList(98, QString()) + QStringList{both[1]});
+        QTest::newRow("1 GiB after record 100") << book << (qint64(1) << 30) << false
+                                                << (first + QStringList(98, QString()) + QStringList{both[1]});
+        QTest::newRow("a field past the read limit")
+            << QByteArray("\"20000507\",\"") << DataFile::ReadLimit + 100 << false
+            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'？')};
+    }
+
+    // Both programs read the file through this: as much as the 100 records need,
+    // and never more than the limit.
+    void readFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(bool, clean);
+        QFETCH(QStringList, expected);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, bytes);
+        // Zeros that are never written: the file system keeps them sparse.
+        if (size > 0)
+            QVERIFY(QFile::resize(path, size));
+        const DataFile::ReadResult result = DataFile::readFile(path);
+        QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
+        QCOMPARE(result.contents.records, records(expected));
+        QCOMPARE(result.contents.clean, clean);
+    }
+
+    void readFileThatIsNone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        QCOMPARE(DataFile::readFile(path).status, DataFile::ReadResult::Status::NoFile);
+        QVERIFY(QDir(dir.path()).mkdir(DataFile::FileName));
+        QCOMPARE(DataFile::readFile(path).status, DataFile::ReadResult::Status::NoFile);
+    }
+
     // What input methods outside Windows type for these characters becomes the
     // code page's look-alike, written as the bytes a Japanese Windows system writes.
     void codePageForms()
     {
-        const QString typed = u"10時〜12時 a‖b −5 ¢ £ ¬ —"_s;
+        const QString typed = u"10時〜12時 a‖b −5 ¢ £ ¬ — 会費¥1000"_s;
         const QString stored = DataFile::withCodePageForms(typed);
-        QCOMPARE(stored, u"10時～12時 a∥b －5 ￠ ￡ ￢ ―"_s);
+        QCOMPARE(stored, u"10時～12時 a∥b －5 ￠ ￡ ￢ ― 会費￥1000"_s);
         QCOMPARE(DataFile::firstUnstorableCharacter(stored), QString());
 
         DataFile::Records book = records({QStringLiteral("20000507")});
-        book[0].entry(1) = DataFile::withCodePageForms(u"〜‖−¢£¬—"_s);
+        book[0].entry(1) = DataFile::withCodePageForms(u"〜‖−¢£¬—¥"_s);
         QByteArray written;
         QVERIFY(DataFile::encode(book, written));
-        QVERIFY(written.startsWith("\"20000507\",\"\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\x81\x5c\","));
+        QVERIFY(written.startsWith(
+            "\"20000507\",\"\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\x81\x5c\x81\x8f\","));
     }
 };
 

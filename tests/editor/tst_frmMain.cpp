@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -29,8 +30,22 @@ namespace {
 const QString ClosingQuestion = QStringLiteral("スケジュールデータに変更があります\r\n保存しますか？");
 const QString NewQuestion = QStringLiteral("スケジュールデータを全て消去します。\r\nよろしいですか？");
 const QString SaveQuestion = QStringLiteral("スケジュールデータを書き込みます。\r\nよろしいですか？");
-const QString WriteFailed = QStringLiteral("スケジュールファイル「velmo.dat」に書き込めませんでした。\r\n"
-                                           "ディスクの空き容量と書き込みの権限を確かめてください。");
+
+// The message for a file that could not be written: it names the file and gives
+// the system's reason (any, when `reason` is empty).
+void checkWriteFailure(const Ui::Message &message, const QString &file, const QString &reason = {})
+{
+    QCOMPARE(message.title, QStringLiteral("Velmora"));
+    QCOMPARE(message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+    const QStringList lines = message.text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("スケジュールファイル「%1」に書き込めませんでした。").arg(file));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("詳細：")) && lines[1].size() > 3, qPrintable(lines[1]));
+    if (!reason.isEmpty())
+        QCOMPARE(lines[1], QStringLiteral("詳細：") + reason);
+    QCOMPARE(lines[2], QStringLiteral("ディスクの空き容量と書き込みの権限を確かめてください。"));
+}
 
 const Day May10{"20000510", {Meeting.bytes, "", "", Plan.bytes}};
 const Day May20{"20000520", {Plan.bytes}};
@@ -128,6 +143,7 @@ class tst_frmMain : public QObject
 private slots:
     void startUp_data();
     void startUp();
+    void startUpKeepsAnUncleanFile_data();
     void startUpKeepsAnUncleanFile();
     void startUpWriteFails();
     void windowLooks();
@@ -138,6 +154,7 @@ private slots:
     void closingTakesTheOtherWindows();
     void failedSaveKeepsChanges_data();
     void failedSaveKeepsChanges();
+    void failedBackupNamesItsFile();
     void newBook_data();
     void newBook();
     void save_data();
@@ -226,13 +243,21 @@ void tst_frmMain::startUp()
     QVERIFY(editor.boxes.shown().isEmpty());
 }
 
+void tst_frmMain::startUpKeepsAnUncleanFile_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    const QByteArray records = "\"20000401\",\"\",\"\",\"\",\"\"\r\n\"20000510\",\"%1\",\"\",\"\",\"\"\r\n";
+    QTest::newRow("hand-edited") << QByteArray(records).replace("%1", Meeting.bytes);
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF" + QByteArray(records).replace("%1", Meeting.text.toUtf8()));
+}
+
 void tst_frmMain::startUpKeepsAnUncleanFile()
 {
-    // A hand-edited file of two records, one of them past: start-up rewrites it,
-    // and the original bytes stay beside it.
+    // A hand-edited file of two records, one of them past: start-up rewrites it in
+    // code page 932, and the original bytes stay beside it.
+    QFETCH(QByteArray, original);
     EditorFixture editor;
-    const QByteArray original = "\"20000401\",\"\",\"\",\"\",\"\"\r\n\"20000510\",\"" + Meeting.bytes
-                                + "\",\"\",\"\",\"\"\r\n";
     editor.writeDataFile(original);
     editor.start();
 
@@ -254,10 +279,7 @@ void tst_frmMain::startUpWriteFails()
         editor.start();
     }
     QCOMPARE(editor.boxes.shown().size(), 1);
-    const Ui::Message failure = editor.boxes.shown().first().message;
-    QCOMPARE(failure.title, QStringLiteral("Velmora"));
-    QCOMPARE(failure.text, WriteFailed);
-    QCOMPARE(failure.icon, Ui::Icon::Exclamation);
+    checkWriteFailure(editor.boxes.shown().first().message, QStringLiteral("velmo.dat"), qt_error_string(EFBIG));
     QCOMPARE(editor.dataFile(), before);
     QCOMPARE(editor.dateListItems(), QStringList{"2000/05/10"});
 
@@ -457,14 +479,17 @@ void tst_frmMain::failedSaveKeepsChanges()
         QVERIFY(!window.close());
     else
         window.Save();
-    const QString failureText = unstorable
-        ? QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。")
-        : WriteFailed;
-    QCOMPARE(editor.boxes.texts(), (QStringList{atClosing ? ClosingQuestion : SaveQuestion, failureText}));
+    QCOMPARE(editor.boxes.shown().size(), 2);
+    QCOMPARE(editor.boxes.texts().first(), atClosing ? ClosingQuestion : SaveQuestion);
     const Ui::Message failure = editor.boxes.shown().last().message;
-    QCOMPARE(failure.title, QStringLiteral("Velmora"));
-    QCOMPARE(failure.icon, Ui::Icon::Exclamation);
-    QCOMPARE(failure.buttons, Ui::Buttons::Ok);
+    if (unstorable) {
+        QCOMPARE(failure.text, QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。"));
+        QCOMPARE(failure.title, QStringLiteral("Velmora"));
+        QCOMPARE(failure.icon, Ui::Icon::Exclamation);
+        QCOMPARE(failure.buttons, Ui::Buttons::Ok);
+    } else {
+        checkWriteFailure(failure, QStringLiteral("velmo.dat"));
+    }
 
     QVERIFY(window.isVisible());
     QVERIFY(editor.module().BookChanged());
@@ -478,27 +503,58 @@ void tst_frmMain::failedSaveKeepsChanges()
     QCOMPARE(editor.boxes.texts().last(), ClosingQuestion);
 }
 
+void tst_frmMain::failedBackupNamesItsFile()
+{
+    // The hand-edited original must be kept first, but a folder stands where its
+    // copy goes: the message names the copy, and nothing is replaced.
+    EditorFixture editor;
+    const QByteArray original = "20000510," + Meeting.bytes + ",,,\r\n";
+    editor.writeDataFile(original);
+    QVERIFY(QDir(editor.folder()).mkdir(QStringLiteral("velmo.dat.bak")));
+    frmMain &window = editor.start();
+    QVERIFY(editor.boxes.shown().isEmpty());
+
+    editor.boxes.answer(Answer::Yes);
+    editor.boxes.answer(Answer::Ok);
+    window.Save();
+    QCOMPARE(editor.boxes.shown().size(), 2);
+    checkWriteFailure(editor.boxes.shown().last().message, QStringLiteral("velmo.dat.bak"));
+    QCOMPARE(editor.dataFile(), original);
+    QVERIFY(QFileInfo(editor.dataFilePath() + ".bak").isDir());
+}
+
 void tst_frmMain::newBook_data()
 {
+    QTest::addColumn<bool>("full"); // a file of 100 days, or one day and a change
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QList<Day>>("file");
 
-    QTest::newRow("Yes") << Answer::Yes << QStringList{} << QList<Day>{};
-    QTest::newRow("No") << Answer::No << QStringList{"2000/05/10", "2000/05/20"}
+    QTest::newRow("Yes") << false << Answer::Yes << QStringList{} << QList<Day>{};
+    QTest::newRow("No") << false << Answer::No << QStringList{"2000/05/10", "2000/05/20"}
                         << QList<Day>{May10, May20};
+    QTest::newRow("Yes on a full book") << true << Answer::Yes << QStringList{} << QList<Day>{};
 }
 
 void tst_frmMain::newBook()
 {
+    QFETCH(bool, full);
     QFETCH(Answer, answer);
     QFETCH(QStringList, list);
     QFETCH(QList<Day>, file);
 
     EditorFixture editor;
-    editor.writeDataFile({May10});
+    if (full) {
+        QList<Day> days;
+        for (int n = 0; n < 100; ++n)
+            days.append({QDate(2000, 5, 7).addDays(n).toString(QStringLiteral("yyyyMMdd")).toLatin1(), {Meeting.bytes}});
+        editor.writeDataFile(days);
+    } else {
+        editor.writeDataFile({May10});
+    }
     frmMain &window = editor.start();
-    putDay(editor.module(), "20000520", Plan.text);
+    if (!full)
+        putDay(editor.module(), "20000520", Plan.text);
 
     editor.boxes.answer(answer);
     QTest::mouseClick(window.ToolBar1->widgetForAction(window.ToolBar1->actions().at(0)), Qt::LeftButton);

@@ -186,6 +186,10 @@ private slots:
     void opensOnToday();
     void todaysEntries_data();
     void todaysEntries();
+    void longEntries_data();
+    void longEntries();
+    void startUpCost_data();
+    void startUpCost();
     void windowLook();
     void arrowPictures();
     void navigation_data();
@@ -376,6 +380,11 @@ void Form1Test::todaysEntries_data()
     QTest::newRow("fewer than 100 records") << freeRecords(2) + record(four) << shownFour;
     QTest::newRow("file ends inside a record") << record(four) + QByteArray("\"20000508\",\"途中") << shownFour;
     QTest::newRow("empty file") << QByteArray() << nothing;
+    QTest::newRow("today written twice: the last counts")
+        << bookFile({{today, QStringLiteral("先"), {}, {}, {}}, four}) << shownFour;
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xEF\xBB\xBF" + QStringLiteral("\"20000507\",\"会議\",\"\",\"\",\"夜\"\r\n").toUtf8())
+        << QStringList{QStringLiteral("会議"), {}, {}, QStringLiteral("夜")};
 }
 
 void Form1Test::todaysEntries()
@@ -388,6 +397,76 @@ void Form1Test::todaysEntries()
     reader.open();
     QCOMPARE(reader.entries(), expected);
     QCOMPARE(reader.heading(), QStringLiteral("2000年5月7日のスケジュール"));
+}
+
+void Form1Test::longEntries_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("size"); // zeros after the bytes up to this size; 0 for none
+    QTest::addColumn<QString>("entry");
+
+    const auto fileWith = [](const QString &entry) {
+        return bookFile({{QStringLiteral("20000507"), entry, {}, {}, {}}});
+    };
+    const QString justTooLong = QString(30, u'長');
+    const QString thousand = QStringLiteral("0123456789あいうえおかきくけこ").repeated(50);
+    QTest::newRow("a little too long") << fileWith(justTooLong) << qint64(0) << justTooLong;
+    QTest::newRow("a thousand characters") << fileWith(thousand) << qint64(0) << thousand;
+    // Zeros are no character: each reads as "？", as far as a field is read.
+    QTest::newRow("a field of 150 MB") << QByteArray("\"20000507\",\"") << qint64(150) * 1024 * 1024
+                                       << QString(DataFile::FieldLimit, u'？');
+}
+
+// However long, an entry shows as much as fits and then "…", and its tooltip shows
+// it in lines of a readable length, up to a limit.
+void Form1Test::longEntries()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, size);
+    QFETCH(QString, entry);
+
+    Reader reader(QDate(2000, 5, 7));
+    reader.writeData(file);
+    // Zeros that are never written: the file system keeps them sparse.
+    if (size > 0)
+        QVERIFY(QFile::resize(reader.dataFile(), size));
+    reader.open();
+
+    QLabel *label = reader.find<QLabel>(QStringLiteral("lblSuke1"));
+    const QString shown = label->text();
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY(shown.size() > 10);
+    QVERIFY(entry.startsWith(shown.chopped(1)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+
+    const QStringList lines = label->toolTip().split(u'\n');
+    const QString toolTip = lines.join(QString());
+    QCOMPARE(toolTip, entry.size() > 400 ? entry.left(400) + u'…' : entry);
+    for (const QString &line : lines)
+        QVERIFY(line.size() <= 41);
+}
+
+void Form1Test::startUpCost_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("2 KB") << qint64(0);
+    QTest::newRow("1 GiB, the first 100 records good") << (qint64(1) << 30);
+}
+
+// Start-up with a day to show, as at every logon; a file of 1 GiB whose first 100
+// records are good must cost what the 2 KB one costs.
+void Form1Test::startUpCost()
+{
+    QFETCH(qint64, size);
+    Reader reader(QDate(2000, 5, 7));
+    const QByteArray book = bookFile({{QStringLiteral("20000507"), QStringLiteral("朝会"), {}, {}, {}}});
+    reader.writeData(book);
+    if (size > 0)
+        QVERIFY(QFile::resize(reader.dataFile(), size));
+    QBENCHMARK {
+        Form1 window(reader.clock, reader.boxes, reader.settings, reader.productFolder.path());
+        QVERIFY(window.load());
+    }
 }
 
 void Form1Test::windowLook()
@@ -488,12 +567,12 @@ void Form1Test::windowLook()
         QVERIFY2(!text.contains(latinLetter), qPrintable(text));
 
     // A long entry neither moves anything nor goes unseen: the label keeps its
-    // size and the whole text is in its tooltip.
+    // size, shows that the text goes on, and the whole text is in its tooltip.
     const QSize size = window->size();
     QLabel *first = reader.find<QLabel>(QStringLiteral("lblSuke1"));
     QVERIFY(first->toolTip().isEmpty());
     reader.click(QStringLiteral("cmdF"));
-    QCOMPARE(first->text(), longEntry);
+    QVERIFY(first->text().endsWith(u'…'));
     QCOMPARE(first->toolTip(), longEntry);
     QCOMPARE(window->size(), size);
     QCOMPARE(geometry(QStringLiteral("Check1")), check);
