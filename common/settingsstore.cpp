@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <utility>
@@ -47,9 +48,19 @@ QString SettingsStore::fileFor(const QString &application) const
     return Platform::settingsFile(folder_, application);
 }
 
+// QSettings opens whatever lies at the file's path, and waits for good on a FIFO.
+// Anything there but a regular file holds no settings and is left alone.
+bool SettingsStore::holdsSettings(const QString &application) const
+{
+    const QFileInfo file(fileFor(application));
+    return file.isFile() || !file.exists();
+}
+
 QString SettingsStore::ReadSetting(const QString &application, const QString &section,
                                    const QString &key) const
 {
+    if (!holdsSettings(application))
+        return {};
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // The stored spelling first; another spelling only from a hand-edited file.
     const QString stored = path(section.toLower(), key.toLower());
@@ -66,6 +77,8 @@ QString SettingsStore::ReadSetting(const QString &application, const QString &se
 void SettingsStore::WriteSetting(const QString &application, const QString &section,
                                  const QString &key, const QString &value)
 {
+    if (!holdsSettings(application))
+        return;
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // Replaces the key under whatever spelling it has, so there is one key of a name.
     for (const QString &group : sectionsNamed(settings, section)) {
@@ -79,6 +92,8 @@ void SettingsStore::WriteSetting(const QString &application, const QString &sect
 
 void SettingsStore::DeleteSection(const QString &application, const QString &section)
 {
+    if (!holdsSettings(application))
+        return;
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     for (const QString &group : sectionsNamed(settings, section))
         settings.remove(group);

@@ -6,7 +6,9 @@
 // file per application in `folder`. Section and key names match without regard to
 // case; values compare exactly. A missing application, section or key reads as "".
 // Each write merges into what is stored at that moment, under the file's lock, so
-// programs writing different keys at the same time lose nothing.
+// programs writing different keys at the same time lose nothing. A settings file
+// that is no regular file (a FIFO, a device, a folder) reads as holding nothing,
+// and writes leave it alone.
 class SettingsStore
 {
 public:
@@ -21,5 +23,7 @@ public:
     QString fileFor(const QString &application) const;
 
 private:
+    bool holdsSettings(const QString &application) const;
+
     QString folder_;
 };

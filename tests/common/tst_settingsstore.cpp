@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString App = QStringLiteral("tavo");
@@ -142,6 +144,40 @@ private slots:
         // Once more, with the section gone: nothing happens.
         store.DeleteSection(App, QStringLiteral("startupset"));
         QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("key")), QStringLiteral("kept"));
+    }
+
+    void settingsFileThatIsNoFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a folder") << false;
+    }
+
+    // Nothing to read, nothing written, and no wait for good: in a process of its
+    // own, which the test can end when it hangs.
+    void settingsFileThatIsNoFile()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir dir;
+        const QString file = SettingsStore(dir.path()).fileFor(App);
+        const QByteArray name = QFile::encodeName(file);
+        QCOMPARE(fifo ? mkfifo(name.constData(), 0600) : mkdir(name.constData(), 0700), 0);
+
+        QProcess helper;
+        helper.start(QStringLiteral(CORE_HELPER), {QStringLiteral("use-settings"), dir.path()});
+        if (!helper.waitForFinished(10000)) {
+            helper.kill();
+            helper.waitForFinished();
+            QFAIL("the settings store did not return");
+        }
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        QCOMPARE(helper.readAllStandardOutput(), QByteArray("\n"));
+        struct stat info{};
+        QCOMPARE(lstat(name.constData(), &info), 0);
+        QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("tavo.ini")});
     }
 
     // Two programs writing different keys at the same moment lose nothing.
