@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Every file below `folder` with its bytes.
@@ -31,6 +33,7 @@ class LumetraTest : public QObject
 
 private slots:
     void switchedOffEndsAtOnce();
+    void withoutTheGateItNeedsADisplay_data();
     void withoutTheGateItNeedsADisplay();
     void endRequestClosesTheWindow();
 
@@ -86,13 +89,29 @@ void LumetraTest::switchedOffEndsAtOnce()
     QCOMPARE(contents(home.path()), before);
 }
 
+void LumetraTest::withoutTheGateItNeedsADisplay_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("no settings") << false;
+    // Holds no settings: the gate lets the reader on instead of waiting for good.
+    QTest::newRow("a FIFO for a settings file") << true;
+}
+
 void LumetraTest::withoutTheGateItNeedsADisplay()
 {
     // The counterpart: with the reader switched on, the same environment gives it no
     // window system to show itself on, so the quiet end above is the gate's doing.
+    QFETCH(bool, fifo);
     QTemporaryDir home;
+    const QByteArray settingsFile = QFile::encodeName(home.filePath(QStringLiteral(".config/tavo.ini")));
+    if (fifo) {
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral(".config")));
+        QCOMPARE(mkfifo(settingsFile.constData(), 0600), 0);
+    }
     const Run run = runWithoutDisplay(home.path());
     QVERIFY(run.status != QProcess::NormalExit || run.code != 0);
+    struct stat info{};
+    QCOMPARE(lstat(settingsFile.constData(), &info) == 0 && S_ISFIFO(info.st_mode), fifo);
 }
 
 void LumetraTest::endRequestClosesTheWindow()
