@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,6 +46,7 @@ class DesktopTest : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void readerInTopRightCorner_data();
     void readerInTopRightCorner();
     void editingWindowsLeaveDateListFree();
     void confirmationTitleShown();
@@ -59,8 +61,25 @@ void DesktopTest::init()
     QGuiApplication::setApplicationDisplayName(QString());
 }
 
+void DesktopTest::readerInTopRightCorner_data()
+{
+    QTest::addColumn<int>("panelEdge");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("whole screen") << 0 << QRect(0, 0, 1280, 1024);
+    QTest::newRow("panel at the top") << int(Qt::TopEdge) << QRect(0, 30, 1280, 994);
+    QTest::newRow("panel at the right") << int(Qt::RightEdge) << QRect(0, 0, 1240, 1024);
+}
+
 void DesktopTest::readerInTopRightCorner()
 {
+    QFETCH(int, panelEdge);
+    QFETCH(QRect, area);
+    std::optional<WindowManager::Panel> panel;
+    if (panelEdge)
+        panel.emplace(Qt::Edge(panelEdge), panelEdge == Qt::TopEdge ? 30 : 40);
+    // Until the window manager has made room for the panel and Qt has heard of it.
+    QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::primaryScreen()->availableGeometry() == area; }));
+
     QTemporaryDir productFolder;
     QTemporaryDir settingsFolder;
     SettingsStore settings(settingsFolder.path());
@@ -74,7 +93,6 @@ void DesktopTest::readerInTopRightCorner()
     QVERIFY(WindowManager::waitForFrame(reader));
 
     const QRect frame = WindowManager::frameOnScreen(reader);
-    const QRect area = reader.screen()->availableGeometry();
     // The frame holds a title bar above the window's own area; it is the frame,
     // title bar included, that stands in the corner.
     QVERIFY(frame.top() < reader.geometry().top());

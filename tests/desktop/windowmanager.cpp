@@ -148,6 +148,43 @@ int titleRoom(const QWidget &window)
     return 0;
 }
 
+Panel::Panel(Qt::Edge edge, int thickness)
+    : window_(xcb_generate_id(connection()))
+{
+    xcb_connection_t *c = connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    const QRect place = edge == Qt::TopEdge ? QRect(0, 0, width, thickness)
+                                            : QRect(width - thickness, 0, thickness, height);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(place.x()), int16_t(place.y()),
+                      uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    // Left, right, top, bottom, then where along its edge each strip runs.
+    uint32_t strut[12] = {};
+    if (edge == Qt::TopEdge) {
+        strut[2] = uint32_t(thickness);
+        strut[9] = uint32_t(width - 1);
+    } else {
+        strut[1] = uint32_t(thickness);
+        strut[7] = uint32_t(height - 1);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
+                        strut);
+    xcb_map_window(c, window_);
+    xcb_flush(c);
+}
+
+Panel::~Panel()
+{
+    xcb_destroy_window(connection(), window_);
+    xcb_flush(connection());
+}
+
 QFont titleFont()
 {
     // The server's resolution from its size in pixels and millimetres, as Xft

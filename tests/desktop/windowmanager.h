@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QRect>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace WindowManager {
@@ -23,6 +25,21 @@ QRect frameOnScreen(const QWidget &window);
 // window icon, the label and the buttons as child windows, and the label is the
 // widest of them. 0 when there is no title bar.
 int titleRoom(const QWidget &window);
+
+// A panel along one edge of the screen that keeps `thickness` pixels for itself,
+// as a desktop's task bar does, so that the window manager leaves that strip out
+// of the available area. It goes with the object.
+class Panel
+{
+public:
+    Panel(Qt::Edge edge, int thickness);
+    ~Panel();
+    Panel(const Panel &) = delete;
+    Panel &operator=(const Panel &) = delete;
+
+private:
+    uint32_t window_;
+};
 
 // The font of openbox's stock configuration for window titles (sans, 8 points,
 // bold), at the X server's resolution, which is what it draws titles with.
