@@ -264,30 +264,28 @@ ReadResult readFile(const QString &path)
     ReadResult result;
     if (!QFileInfo(path).isFile())
         return result;
+    result.status = ReadResult::Status::ReadFailed;
     QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+
+    // In growing pieces, so that a file costs what its first 100 records do.
     QByteArray bytes;
     bool whole = false;
-    result.status = ReadResult::Status::ReadFailed;
-    if (file.open(QIODevice::ReadOnly)) {
-        result.status = ReadResult::Status::Read;
-        // In growing pieces, so that a file costs what its first 100 records do.
-        RawRecords fields;
-        for (qint64 chunk = FirstChunk; bytes.size() <= ReadLimit; chunk *= 2) {
-            const QByteArray more = file.read(std::min(chunk, ReadLimit + 1 - bytes.size()));
-            if (file.error() != QFileDevice::NoError) {
-                result.status = ReadResult::Status::ReadFailed;
-                break;
-            }
-            if (more.isEmpty()) {
-                whole = true;
-                break;
-            }
-            bytes += more;
-            if (scanRecords(withoutMark(bytes), fields))
-                break;
-        }
-        bytes.truncate(ReadLimit);
+    bool failed = false;
+    RawRecords fields;
+    for (qint64 chunk = FirstChunk; bytes.size() <= ReadLimit; chunk *= 2) {
+        const QByteArray more = file.read(std::min(chunk, ReadLimit + 1 - bytes.size()));
+        failed = file.error() != QFileDevice::NoError;
+        whole = more.isEmpty() && !failed;
+        if (failed || whole)
+            break;
+        bytes += more;
+        if (scanRecords(withoutMark(bytes), fields))
+            break;
     }
+    bytes.truncate(ReadLimit);
+    result.status = failed ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
     result.contents = parse(bytes);
     result.contents.clean = result.contents.clean && whole;
     return result;

@@ -71,8 +71,9 @@ bool encode(const Records &records, QByteArray &out);
 QString firstUnstorableCharacter(const QString &text);
 
 // `text` with the characters that input methods outside Windows type for 〜, ∥, －,
-// ￠, ￡, ￢, ￥ and ― (WAVE DASH U+301C, YEN SIGN U+00A5 and the like) replaced by the look-alikes that
-// code page 932 holds, so that what a user types on any system can be stored.
+// ￠, ￡, ￢, ￥ and ― (WAVE DASH U+301C, YEN SIGN U+00A5 and the like) replaced by
+// the look-alikes that code page 932 holds, so that what a user types on any system
+// can be stored.
 QString withCodePageForms(QString text);
 
 Records recordsOf(const ScheduleBook &book);
