@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +32,25 @@ void verifyTitleShown(const QWidget &window)
                                             .arg(needed)
                                             .arg(room)));
 }
+
+// Where the frame of a window was when the window first came into view.
+class FirstSight : public QObject
+{
+public:
+    explicit FirstSight(QWidget &window) : window_(window) { window.windowHandle()->installEventFilter(this); }
+    std::optional<QRect> frame;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!frame && event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            frame = WindowManager::frameOnScreen(window_);
+        return false;
+    }
+
+private:
+    QWidget &window_;
+};
 
 QList<QMdiSubWindow *> editingWindows(EditorTest::EditorFixture &editor)
 {
@@ -89,15 +109,18 @@ void DesktopTest::readerInTopRightCorner()
 
     Lumetra::Form1 reader(clock, boxes, settings, productFolder.path());
     QVERIFY(reader.load());
+    const FirstSight firstSight(reader);
     reader.show();
     QVERIFY(WindowManager::waitForFrame(reader));
 
-    const QRect frame = WindowManager::frameOnScreen(reader);
     // The frame holds a title bar above the window's own area; it is the frame,
     // title bar included, that stands in the corner.
-    QVERIFY(frame.top() < reader.geometry().top());
-    QCOMPARE(frame.top(), area.top());
-    QCOMPARE(frame.right(), area.right());
+    QVERIFY(WindowManager::frameOnScreen(reader).top() < reader.geometry().top());
+    QTRY_COMPARE(WindowManager::frameOnScreen(reader).top(), area.top());
+    QTRY_COMPARE(WindowManager::frameOnScreen(reader).right(), area.right());
+    // And it stood there from the moment it came into view.
+    QVERIFY(firstSight.frame);
+    QCOMPARE(*firstSight.frame, WindowManager::frameOnScreen(reader));
 }
 
 void DesktopTest::editingWindowsLeaveDateListFree()
