@@ -49,13 +49,19 @@ public:
         return result;
     }
 
-    // The editor, started as a desktop starts it; it goes (killed) with the object.
-    std::unique_ptr<QProcess> start() const
+    // The editor, started as a desktop starts it, on Qt's `platform`; it goes
+    // (killed) with the object.
+    std::unique_ptr<QProcess> start(const QString &platform = QStringLiteral("offscreen")) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+        environment.insert(QStringLiteral("PATH"), QStringLiteral(VELMO_LIBRARY_FOLDER) + u';'
+                                                       + environment.value(QStringLiteral("PATH")));
+#else
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELMO_LIBRARY_FOLDER));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+#endif
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(program(), QStringList());
@@ -77,6 +83,40 @@ qint64 lockHolder(const QString &lockFile)
     return QLockFile(lockFile).getLockInfo(&pid, &host, &application) ? pid : 0;
 }
 
+// What xprop says about `window` ("-root" for the root window).
+QString xprop(const QString &window, const QString &property)
+{
+    const QStringList which = window == QLatin1String("-root") ? QStringList{window}
+                                                                : QStringList{QStringLiteral("-id"), window};
+    QProcess process;
+    process.start(QStringLiteral("xprop"), which + QStringList{property});
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window ids that follow "#" in what xprop says, as xprop writes them.
+QStringList windowIds(const QString &said)
+{
+    const qsizetype hash = said.indexOf(u'#');
+    return hash < 0 ? QStringList() : said.mid(hash + 1).simplified().split(QStringLiteral(", "));
+}
+
+QString activeWindow()
+{
+    return windowIds(xprop(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW"))).value(0);
+}
+
+// The top-level window that process `pid` shows; "" while there is none.
+QString windowOf(qint64 pid)
+{
+    const QStringList windows = windowIds(xprop(QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")));
+    for (const QString &window : windows) {
+        if (xprop(window, QStringLiteral("_NET_WM_PID")).trimmed().endsWith(QStringLiteral(" = ") + QString::number(pid)))
+            return window;
+    }
+    return QString();
+}
+
 }
 
 class SingleEditorTest : public QObject
@@ -86,6 +126,7 @@ private slots:
     void secondStartEndsAtOnce_data();
     void secondStartEndsAtOnce();
     void killedEditorsLockTakenOver();
+    void comesForwardOnTheDesktop();
     void bringsWindowForward_data();
     void bringsWindowForward();
 };
@@ -103,6 +144,10 @@ void SingleEditorTest::secondStartEndsAtOnce_data()
 void SingleEditorTest::secondStartEndsAtOnce()
 {
     QFETCH(bool, longRunning);
+#ifdef Q_OS_WIN
+    if (longRunning)
+        QSKIP("Windows keeps the times of a held lock file from other handles");
+#endif
     const Product product("20000507");
     const QMap<QString, QByteArray> before = product.contents();
     SingleEditor running(product.folder());
@@ -151,6 +196,32 @@ void SingleEditorTest::killedEditorsLockTakenOver()
     QCOMPARE(later->exitCode(), 0);
     QTRY_COMPARE(forward.size(), 1);
     QCOMPARE(product.contents(), before);
+}
+
+// On a real X server with a window manager, which may keep the focus from a
+// program that asks for it.
+void SingleEditorTest::comesForwardOnTheDesktop()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("no X server (DISPLAY)");
+    const Product product("20991231");
+    const std::unique_ptr<QProcess> running = product.start(QStringLiteral("xcb"));
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = windowOf(running->processId())).isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 10000);
+    QProcess cover;
+    cover.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("cover"), QStringLiteral("cover")});
+    QVERIFY(cover.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!activeWindow().isEmpty() && activeWindow() != window, 10000);
+
+    const std::unique_ptr<QProcess> second = product.start(QStringLiteral("xcb"));
+    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), window, 10000);
+    cover.kill();
+    cover.waitForFinished();
+    running->terminate();
+    QVERIFY(running->waitForFinished());
 }
 
 void SingleEditorTest::bringsWindowForward_data()
