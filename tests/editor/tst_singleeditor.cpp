@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -38,7 +37,7 @@ public:
     }
 
     QString folder() const { return folder_; }
-    QString program() const { return folder_ + u'/' + QFileInfo(QStringLiteral(VELMO_PROGRAM)).fileName(); }
+    QString program() const { return folder_ + QStringLiteral("/Velmo"); }
 
     // Every file of the folder with its bytes.
     QMap<QString, QByteArray> contents() const
@@ -55,12 +54,7 @@ public:
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-#ifdef Q_OS_WIN
-        environment.insert(QStringLiteral("PATH"), QStringLiteral(VELMO_LIBRARY_FOLDER) + u';'
-                                                       + environment.value(QStringLiteral("PATH")));
-#else
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELMO_LIBRARY_FOLDER));
-#endif
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -144,10 +138,6 @@ void SingleEditorTest::secondStartEndsAtOnce_data()
 void SingleEditorTest::secondStartEndsAtOnce()
 {
     QFETCH(bool, longRunning);
-#ifdef Q_OS_WIN
-    if (longRunning)
-        QSKIP("Windows keeps the times of a held lock file from other handles");
-#endif
     const Product product("20000507");
     const QMap<QString, QByteArray> before = product.contents();
     SingleEditor running(product.folder());
