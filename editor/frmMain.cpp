@@ -75,8 +75,7 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
     open.removeOne(module_.DateList);
     workspace_->addSubWindow(window);
 
-    const QWidget *viewport = workspace_->viewport();
-    const QRect free(0, 0, module_.DateList ? module_.DateList->x() : viewport->width(), viewport->height());
+    const QRect free(0, 0, module_.DateList->x(), workspace_->viewport()->height());
     QPoint place(0, 0);
     if (!open.isEmpty()) {
         // A step of one title bar leaves the title of the window before in view.
