@@ -81,6 +81,8 @@ QStringView characterAt(QStringView text, qsizetype i)
 // becomes that, every other character that no field can hold a "？".
 QString decodeUtf8(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return {};
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = withCodePageForms(decoder(bytes));
     text.truncate(FieldLimit);
@@ -228,9 +230,13 @@ bool readsAsUtf8(QByteArrayView bytes, const RawRecords &fields)
 {
     if (bytes.size() != withoutMark(bytes).size())
         return true;
+    // ASCII reads the same either way.
     const auto all = [&fields](bool (*test)(QByteArrayView)) {
         return std::all_of(fields.begin(), fields.end(), [test](const auto &record) {
-            return std::all_of(record.begin(), record.end(), test);
+            return std::all_of(record.begin(), record.end(), [test](QByteArrayView field) {
+                return std::all_of(field.begin(), field.end(), [](char c) { return uchar(c) < 0x80; })
+                    || test(field);
+            });
         });
     };
     return !all(isCodePageText) && all(isUtf8Text);
