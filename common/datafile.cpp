@@ -97,16 +97,10 @@ QString decodeUtf8(QByteArrayView bytes)
     return stored;
 }
 
-bool isCodePageText(QByteArrayView bytes)
-{
-    const QString text = Platform::fromCodePage932(bytes);
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c == QChar::ReplacementCharacter || (forbiddenInField(c) && c != u'"');
-    });
-}
-
 bool isUtf8Text(QByteArrayView bytes)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     [[maybe_unused]] const QString text = decoder(bytes);
     return !decoder.hasError();
@@ -223,33 +217,15 @@ QByteArrayView withoutMark(QByteArrayView bytes)
     return bytes.startsWith(Utf8Mark) ? bytes.sliced(sizeof Utf8Mark - 1) : bytes;
 }
 
-// UTF-8 only where the file says so with its mark, or where its fields are no code
-// page 932 but are UTF-8: every file the editor writes is code page 932 and reads
-// back as such.
-bool readsAsUtf8(QByteArrayView bytes, const RawRecords &fields)
+bool allUtf8(const RawRecords &fields)
 {
-    if (bytes.size() != withoutMark(bytes).size())
-        return true;
-    // ASCII reads the same either way.
-    const auto all = [&fields](bool (*test)(QByteArrayView)) {
-        return std::all_of(fields.begin(), fields.end(), [test](const auto &record) {
-            return std::all_of(record.begin(), record.end(), [test](QByteArrayView field) {
-                return std::all_of(field.begin(), field.end(), [](char c) { return uchar(c) < 0x80; })
-                    || test(field);
-            });
-        });
-    };
-    return !all(isCodePageText) && all(isUtf8Text);
+    return std::all_of(fields.begin(), fields.end(), [](const auto &record) {
+        return std::all_of(record.begin(), record.end(), isUtf8Text);
+    });
 }
 
-} // namespace
-
-ParseResult parse(const QByteArray &bytes)
+ParseResult decodeRecords(const QByteArray &bytes, const RawRecords &fields, QString (*decode)(QByteArrayView))
 {
-    RawRecords fields;
-    scanRecords(withoutMark(bytes), fields);
-    const auto decode = readsAsUtf8(bytes, fields) ? decodeUtf8 : decodeCodePage;
-
     ParseResult result;
     for (int r = 0; r < RecordCount; ++r) {
         DayRecord &record = result.records[r];
@@ -263,6 +239,24 @@ ParseResult parse(const QByteArray &bytes)
     QByteArray written;
     result.clean = encode(result.records, written) && written == bytes;
     return result;
+}
+
+} // namespace
+
+// Every file the editor writes reads back cleanly as code page 932. Other files are
+// UTF-8 when all of them is: short UTF-8 text is often valid code page 932 as well,
+// while code page 932 text is hardly ever valid UTF-8.
+ParseResult parse(const QByteArray &bytes)
+{
+    const QByteArrayView text = withoutMark(bytes);
+    RawRecords fields;
+    scanRecords(text, fields);
+    if (text.size() == bytes.size()) {
+        ParseResult codePage = decodeRecords(bytes, fields, decodeCodePage);
+        if (codePage.clean || !allUtf8(fields))
+            return codePage;
+    }
+    return decodeRecords(bytes, fields, decodeUtf8);
 }
 
 ReadResult readFile(const QString &path)

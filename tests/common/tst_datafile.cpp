@@ -229,9 +229,11 @@ private slots:
         // code page 932.
         const QByteArray rest = QString(u"\"20000508\",\"資料作成\",\"\",\"\",\"\"\r\n"_s).toUtf8()
             + FreeLine.repeated(98);
-        // 会議 in UTF-8 is also valid code page 932; the mark settles it.
         QTest::newRow("mark") << Utf8Mark + QString(u"\"20000507\",\"会議\",\"\",\"\",\"\"\r\n"_s).toUtf8() + rest
                               << QStringList{u"20000507|会議|||"_s, u"20000508|資料作成|||"_s};
+        QTest::newRow("no mark, UTF-8 that is code page 932 too")
+            << QString(u"20000507,会議,,,\r\n\"20000508\",\"東京出張\",\"\",\"\",\"\"\r\n"_s).toUtf8()
+            << QStringList{u"20000507|会議|||"_s, u"20000508|東京出張|||"_s};
         QTest::newRow("no mark, no code page 932")
             << QString(u"\"20000507\",\"手で書いた予定\",\"ｱｲｳ\",\"\",\"\"\r\n"_s).toUtf8() + rest
             << QStringList{u"20000507|手で書いた予定|ｱｲｳ||"_s, u"20000508|資料作成|||"_s};
