@@ -4,6 +4,7 @@
 #include "datafile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <utility>
@@ -57,9 +58,11 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
 // that a failed copy never leaves half a backup over an older one.
 bool BookFile::keepCopyOfOriginal()
 {
-    QFile original(path_);
-    if (!original.exists())
+    // Gone, or no longer a regular file (whose open might wait for good): nothing
+    // of the original is left to keep.
+    if (!QFileInfo(path_).isFile())
         return true;
+    QFile original(path_);
     if (!original.open(QIODevice::ReadOnly)) {
         lastError_ = original.errorString();
         return false;
