@@ -46,20 +46,15 @@ constexpr int EntryWidthInCharacters = 20;
 // enough to lay out at once whatever the file holds.
 constexpr int LabelLimit = 1000;
 // The tooltip shows this much of an entry, in lines of so many characters.
-constexpr int ToolTipLimit = 400;
 constexpr int ToolTipLineLength = 40;
+constexpr int ToolTipLimit = 10 * ToolTipLineLength;
 
 QString toolTipText(const QString &entry)
 {
-    QString text;
-    for (qsizetype i = 0; i < std::min(entry.size(), qsizetype(ToolTipLimit)); i += ToolTipLineLength) {
-        if (i > 0)
-            text += u'\n';
-        text += QStringView(entry).sliced(i, std::min(qsizetype(ToolTipLineLength), entry.size() - i));
-    }
-    if (entry.size() > ToolTipLimit)
-        text += u'…';
-    return text;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(entry.size(), qsizetype(ToolTipLimit)); i += ToolTipLineLength)
+        lines += entry.mid(i, ToolTipLineLength);
+    return lines.join(u'\n') + (entry.size() > ToolTipLimit ? QStringLiteral("…") : QString());
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QFont &font,
