@@ -70,6 +70,7 @@ case "${1:-}" in
     trap xserver_stop EXIT
     xserver_start
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    source "$root/tools/windows.sh" && test_windows
     ;;
   windows)
     source "$root/tools/windows.sh"

@@ -107,3 +107,31 @@ build_windows() {
   configure_windows
   cmake --build "$windows_build" --parallel "$windows_jobs" --target velmora_zip
 }
+
+# The Windows test suites under Wine, after the Linux ones, in one Wine prefix for
+# the whole run, made fresh and ended at the end, also on failure.
+test_windows() {
+  echo "Linux install, build and tests: $SECONDS s"
+  packages=("${windows_packages[@]}")
+  install_missing
+  local started=$SECONDS
+  configure_windows
+  cmake --build "$windows_build" --parallel "$windows_jobs"
+  echo "Windows build (Qt included when not cached): $((SECONDS - started)) s"
+
+  local wine="$windows_build/wine-run" status=0
+  rm -rf "$wine"
+  mkdir -p "$wine/home"
+  export VELMORA_WINEPREFIX="$wine/prefix" VELMORA_WINEHOME="$wine/home"
+  started=$SECONDS
+  HOME="$wine/home" WINEPREFIX="$VELMORA_WINEPREFIX" WINEDEBUG=-all \
+    WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' wineboot -i || status=$?
+  echo "Wine prefix: $((SECONDS - started)) s"
+  started=$SECONDS
+  if [ $status -eq 0 ]; then
+    ctest --test-dir "$windows_build" --output-on-failure -j "$windows_jobs" || status=$?
+  fi
+  WINEPREFIX="$VELMORA_WINEPREFIX" wineserver -k 2>/dev/null || true
+  echo "Windows tests under Wine: $((SECONDS - started)) s"
+  return $status
+}

@@ -7,6 +7,17 @@ set -u
 program=$1
 shift
 
+# Japanese Windows: Wine takes the ANSI code page (932) from the locale, here a
+# private one, so that the machine needs none generated.
+locales=${XDG_CACHE_HOME:-$HOME/.cache}/velmora/locale
+if [ ! -e "$locales/ja_JP.UTF-8" ]; then
+  mkdir -p "$locales"
+  fresh=$(mktemp -d "$locales/new.XXXXXX")
+  localedef -i ja_JP -f UTF-8 "$fresh/ja_JP.UTF-8" && mv -T "$fresh/ja_JP.UTF-8" "$locales/ja_JP.UTF-8" 2>/dev/null
+  rm -rf "$fresh"
+fi
+export LOCPATH=$locales LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
 bin=$(cd "$(dirname "$program")/../bin" && pwd)
 if [ -n "${VELMORA_WINEPREFIX:-}" ]; then
   export WINEPREFIX=$VELMORA_WINEPREFIX
@@ -17,8 +28,8 @@ else
   mkdir -p "$HOME"
   trap 'wineserver -k 2>/dev/null; rm -rf "$own"' EXIT
 fi
-# Wine passes no variable starting with QT_ on; WINEQT_X reaches the program as QT_X.
-# A DLL that does not load is still told.
+# A DLL that does not load is still told. Wine passes no variable starting with QT_
+# on; WINEQT_X reaches the program as QT_X.
 export WINEDEBUG=-all,err+module WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
 export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen} WINEQT_FORCE_STDERR_LOGGING=1
 export WINEPATH="Z:${bin//\//\\}"

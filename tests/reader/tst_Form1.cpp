@@ -3,6 +3,7 @@
 #include "fixedclock.h"
 #include "look.h"
 #include "messageboxes.h"
+#include "platform.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
 #include "testmain.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -41,8 +41,7 @@ QByteArray record(const QStringList &fields)
     QStringList quoted;
     for (const QString &field : fields)
         quoted += u'"' + field + u'"';
-    QStringEncoder encoder("windows-31j");
-    return encoder(quoted.join(u',') + QStringLiteral("\r\n"));
+    return Platform::toCodePage932(quoted.join(u',') + QStringLiteral("\r\n")).value();
 }
 
 QByteArray freeRecords(int count)
@@ -304,6 +303,9 @@ void Form1Test::unreadableFile()
 {
     // A file that is there but fails when read: this process's own memory, whose
     // first page is never mapped (a read-only file would not stop root).
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no such file, and a link made here is a shortcut file");
+#endif
     const QString failing = QStringLiteral("/proc/self/mem");
     {
         QFile probe(failing);

@@ -1,0 +1,20 @@
+// Writes one setting again and again through the settings store, as a second
+// program would while the test's own process writes another:
+// settingswriter APPLICATION KEY COUNT, the values 1 to COUNT.
+#include "platform.h"
+#include "settingsstore.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4)
+        return 2;
+    SettingsStore store(Platform::settingsFolder());
+    const int count = arguments[3].toInt();
+    for (int i = 1; i <= count; ++i)
+        store.WriteSetting(arguments[1], QStringLiteral("startupset"), arguments[2], QString::number(i));
+    return 0;
+}

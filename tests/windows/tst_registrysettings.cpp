@@ -1,0 +1,165 @@
+#include "platform.h"
+#include "settingsstore.h"
+#include "testmain.h"
+#include "windowstesting.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using WindowsTesting::registryKeyExists;
+using WindowsTesting::registryValue;
+
+namespace {
+
+const QString Root = u"HKCU\\Software\\VB and VBA Program Settings"_s;
+
+// An application name of this test process's own, so that tests running at the
+// same time in the same Wine prefix keep apart; its key goes at the end.
+class OwnApplication
+{
+public:
+    OwnApplication() : name_(u"velmoratest%1"_s.arg(QCoreApplication::applicationPid())) {}
+    ~OwnApplication()
+    {
+        WindowsTesting::deleteRegistryKey(key());
+    }
+    const QString &name() const { return name_; }
+    QString key() const { return Root + u'\\' + name_; }
+    QString section(const QString &section) const { return key() + u'\\' + section; }
+
+private:
+    QString name_;
+};
+
+}
+
+// The settings in the registry, where Windows keeps such per-user program
+// settings, read back with reg.exe.
+class TestRegistrySettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedInTheUsersProgramSettings()
+    {
+        OwnApplication app;
+        SettingsStore store(Platform::settingsFolder());
+        store.WriteSetting(app.name(), u"StartupSet"_s, u"OKNG"_s, u"1"_s);
+        QCOMPARE(registryValue(app.section(u"startupset"_s), u"okng"_s), std::optional<QString>(u"1"_s));
+        QCOMPARE(store.fileFor(app.name()), u"HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"_s + app.name());
+    }
+
+    void namesMatchWithoutCase_data()
+    {
+        QTest::addColumn<QString>("writeSection");
+        QTest::addColumn<QString>("writeKey");
+        QTest::addColumn<QString>("readSection");
+        QTest::addColumn<QString>("readKey");
+        QTest::newRow("installer's check of the marker") << "startupset" << "OKNG" << "StartupSet" << "OKNG";
+        QTest::newRow("uninstaller's check of the marker") << "startupset" << "OKNG" << "startupset" << "okng";
+        QTest::newRow("all capitals") << "startupset" << "desktop" << "STARTUPSET" << "DESKTOP";
+    }
+
+    void namesMatchWithoutCase()
+    {
+        QFETCH(QString, writeSection);
+        QFETCH(QString, writeKey);
+        QFETCH(QString, readSection);
+        QFETCH(QString, readKey);
+        OwnApplication app;
+        SettingsStore store(Platform::settingsFolder());
+        store.WriteSetting(app.name(), writeSection, writeKey, u"1"_s);
+        QCOMPARE(store.ReadSetting(app.name(), readSection, readKey), u"1"_s);
+    }
+
+    // A value that another program wrote under its own spelling is read, and then
+    // replaced rather than written a second time.
+    void otherSpellingInTheRegistry()
+    {
+        OwnApplication app;
+        QVERIFY(WindowsTesting::writeRegistryValue(app.section(u"StartUpSet"_s), u"Startup"_s, u"no"_s));
+        SettingsStore store(Platform::settingsFolder());
+        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"STARTUP"_s), u"no"_s);
+
+        store.WriteSetting(app.name(), u"startupset"_s, u"startup"_s, QString());
+        QCOMPARE(store.ReadSetting(app.name(), u"StartupSet"_s, u"Startup"_s), QString());
+        QCOMPARE(registryValue(app.section(u"startupset"_s), u"startup"_s), std::optional<QString>(QString()));
+    }
+
+    // What the registry or QSettings' way of storing text in it could change.
+    void valuesAreExact_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("empty") << "";
+        QTest::newRow("Japanese") << "起動しない";
+        QTest::newRow("at sign first, as QSettings marks its own types") << "@Invalid()";
+        QTest::newRow("backslashes and a line break") << "a\\b\nc";
+    }
+
+    void valuesAreExact()
+    {
+        QFETCH(QString, value);
+        OwnApplication app;
+        SettingsStore(Platform::settingsFolder()).WriteSetting(app.name(), u"startupset"_s, u"startup"_s, value);
+        QCOMPARE(SettingsStore(Platform::settingsFolder()).ReadSetting(app.name(), u"startupset"_s, u"startup"_s),
+                 value);
+    }
+
+    void missingReadsEmpty()
+    {
+        OwnApplication app;
+        SettingsStore store(Platform::settingsFolder());
+        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"okng"_s), QString());
+        QVERIFY(!registryKeyExists(app.section(u"startupset"_s)));
+        store.WriteSetting(app.name(), u"startupset"_s, u"desktop"_s, u"1"_s);
+        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"okng"_s), QString());
+        QCOMPARE(store.ReadSetting(app.name(), u"other"_s, u"desktop"_s), QString());
+    }
+
+    void deleteSection()
+    {
+        OwnApplication app;
+        SettingsStore store(Platform::settingsFolder());
+        store.WriteSetting(app.name(), u"startupset"_s, u"desktop"_s, u"1"_s);
+        store.WriteSetting(app.name(), u"StartupSet"_s, u"OKNG"_s, u"1"_s);
+        store.WriteSetting(app.name(), u"other"_s, u"key"_s, u"kept"_s);
+
+        store.DeleteSection(app.name(), u"STARTUPSET"_s);
+        QVERIFY(!registryKeyExists(app.section(u"startupset"_s)));
+        QCOMPARE(registryValue(app.section(u"other"_s), u"key"_s), std::optional<QString>(u"kept"_s));
+        // Once more, with the section gone: nothing happens.
+        store.DeleteSection(app.name(), u"startupset"_s);
+        QCOMPARE(store.ReadSetting(app.name(), u"other"_s, u"key"_s), u"kept"_s);
+    }
+
+    // Two programs writing different keys at the same moment lose nothing.
+    void twoProcessesWriteAtOnce()
+    {
+        OwnApplication app;
+        const QString writer = QCoreApplication::applicationDirPath() + u"/windows_settingswriter.exe"_s;
+        constexpr int Count = 50;
+        QProcess first, second;
+        first.start(writer, {app.name(), u"startup"_s, QString::number(Count)});
+        second.start(writer, {app.name(), u"desktop"_s, QString::number(Count)});
+        QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        SettingsStore store(Platform::settingsFolder());
+        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"startup"_s), QString::number(Count));
+        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"desktop"_s), QString::number(Count));
+    }
+
+    // The tests' own stores in plain folders keep working as INI files.
+    void folderOfIniFiles()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        store.WriteSetting(u"tavo"_s, u"startupset"_s, u"startup"_s, u"no"_s);
+        QCOMPARE(store.fileFor(u"tavo"_s), dir.filePath(u"tavo.ini"_s));
+        QVERIFY(TestSupport::readFile(store.fileFor(u"tavo"_s)).contains("startup=no"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestRegistrySettings)
+#include "tst_registrysettings.moc"

@@ -1,0 +1,117 @@
+#include "klarex/Form1.h"
+#include "platform.h"
+#include "scriptedmessageboxes.h"
+#include "settingsstore.h"
+#include "setupruns.h"
+#include "testmain.h"
+#include "windowstesting.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace WindowsTesting;
+
+namespace {
+
+const QString Settings = u"HKCU\\Software\\VB and VBA Program Settings\\tavo\\startupset"_s;
+
+QString group()
+{
+    return programsFolder() + u"/Velmora"_s;
+}
+
+// Every shortcut a setup may make, with the program it starts.
+QMap<QString, QString> allShortcuts()
+{
+    return {
+        {group() + u"/Velmora.lnk"_s, u"Velmo.exe"_s},
+        {group() + u"/Lumetra.lnk"_s, u"Lumetra.exe"_s},
+        {group() + u"/アンインストール.lnk"_s, u"klarex.exe"_s},
+        {startupFolder() + u"/Lumetra.lnk"_s, u"Lumetra.exe"_s},
+        {desktopFolder() + u"/Velmora.lnk"_s, u"Velmo.exe"_s},
+    };
+}
+
+}
+
+// A whole setup and its removal through the installer's and the uninstaller's
+// windows, in the Wine prefix's own Start menu, desktop and registry.
+class TestSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(product.isValid());
+        for (const QString &program : {u"Velmo.exe"_s, u"Lumetra.exe"_s, u"klarex.exe"_s})
+            QVERIFY(placeStandIn(product.path(), program));
+    }
+
+    void cleanup()
+    {
+        QDir(group()).removeRecursively();
+        for (const QString &link : allShortcuts().keys())
+            QFile::remove(link);
+        deleteRegistryKey(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s);
+    }
+
+    void installAndRemove_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("with the desktop shortcut") << true;
+        QTest::newRow("without") << false;
+    }
+
+    void installAndRemove()
+    {
+        QFETCH(bool, desktop);
+        SettingsStore settings(Platform::settingsFolder());
+        SetupTesting::runSetup(settings, product.path() + u'/', desktop);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QMap<QString, QString> shortcuts = allShortcuts();
+        for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it) {
+            const bool wanted = desktop || !it.key().startsWith(desktopFolder());
+            QCOMPARE(present(it.key()), wanted);
+            if (!wanted)
+                continue;
+            const std::optional<ShellLinkFields> fields = readShellLink(it.key());
+            QVERIFY2(fields, qPrintable(it.key()));
+            QCOMPARE(QFileInfo(fields->target), QFileInfo(product.filePath(it.value())));
+            QCOMPARE(QFileInfo(fields->workingFolder), QFileInfo(product.path()));
+        }
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::optional<QString>(u"1"_s));
+        QCOMPARE(registryValue(Settings, u"desktop"_s), desktop ? std::optional<QString>(u"1"_s) : std::nullopt);
+
+        // What starts the reader at logon does start it.
+        QFile::remove(product.filePath(u"started.txt"_s));
+        QVERIFY(startWithShell(startupFolder() + u"/Lumetra.lnk"_s));
+        QTRY_COMPARE(standInLog(product.path()).value(1), product.filePath(u"Lumetra.exe"_s));
+
+        ScriptedMessageBoxes boxes;
+        boxes.answer(Ui::Answer::Ok);
+        Klarex::Form1 uninstaller(settings, boxes);
+        QVERIFY(uninstaller.load());
+        uninstaller.show();
+        QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{u"アンインストールが完了しました。"_s});
+
+        for (const QString &link : shortcuts.keys())
+            QVERIFY2(!present(link), qPrintable(link));
+        QVERIFY(!present(group()));
+        QVERIFY(!registryKeyExists(Settings));
+        // The programs stay.
+        QVERIFY(present(product.filePath(u"Velmo.exe"_s)));
+    }
+
+private:
+    QTemporaryDir product{QDir::tempPath() + u"/Velmora 製品-XXXXXX"_s};
+};
+
+VELMORA_TEST_MAIN(TestSetup)
+#include "tst_setup.moc"

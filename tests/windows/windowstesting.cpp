@@ -1,0 +1,159 @@
+#include "windowstesting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <qt_windows.h>
+#include <objbase.h>
+#include <shobjidl.h>
+
+namespace WindowsTesting {
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        QTest::qFail(qPrintable(program + QStringLiteral(" did not end")), __FILE__, __LINE__);
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    // reg.exe writes in the console's code page; Wine's speaks UTF-8 to a pipe.
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString environmentFolder(const char *name, const QString &below)
+{
+    return QDir::fromNativeSeparators(qEnvironmentVariable(name)) + u'/' + below;
+}
+
+}
+
+std::optional<QString> registryValue(const QString &key, const QString &name)
+{
+    int exitCode = 0;
+    const QString output = run(QStringLiteral("reg.exe"), {QStringLiteral("query"), key, QStringLiteral("/v"), name},
+                               &exitCode);
+    if (exitCode != 0)
+        return std::nullopt;
+    // "    name    REG_SZ    value"
+    const QRegularExpression line(QStringLiteral("^\\s+(\\S.*?)\\s+REG_SZ(?:\\s{4}(.*))?$"),
+                                  QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match : line.globalMatch(output)) {
+        if (match.captured(1).compare(name, Qt::CaseInsensitive) == 0)
+            return match.captured(2).remove(u'\r');
+    }
+    return std::nullopt;
+}
+
+bool registryKeyExists(const QString &key)
+{
+    int exitCode = 0;
+    run(QStringLiteral("reg.exe"), {QStringLiteral("query"), key}, &exitCode);
+    return exitCode == 0;
+}
+
+bool writeRegistryValue(const QString &key, const QString &name, const QString &value)
+{
+    int exitCode = 0;
+    run(QStringLiteral("reg.exe"),
+        {QStringLiteral("add"), key, QStringLiteral("/v"), name, QStringLiteral("/d"), value, QStringLiteral("/f")},
+        &exitCode);
+    return exitCode == 0;
+}
+
+void deleteRegistryKey(const QString &key)
+{
+    run(QStringLiteral("reg.exe"), {QStringLiteral("delete"), key, QStringLiteral("/f")});
+}
+
+bool present(const QString &path)
+{
+    return GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+QString programsFolder()
+{
+    return environmentFolder("APPDATA", QStringLiteral("Microsoft/Windows/Start Menu/Programs"));
+}
+
+QString startupFolder()
+{
+    return programsFolder() + QStringLiteral("/Startup");
+}
+
+QString desktopFolder()
+{
+    return environmentFolder("USERPROFILE", QStringLiteral("Desktop"));
+}
+
+bool startWithShell(const QString &file)
+{
+    // Wine's own start.exe takes a Unix path after /unix.
+    using UnixName = char *(CDECL *)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (!unixName) {
+        QTest::qFail("not running under Wine", __FILE__, __LINE__);
+        return false;
+    }
+    char *name = unixName(QDir::toNativeSeparators(file).toStdWString().c_str());
+    if (!name)
+        return false;
+    const QString path = QString::fromUtf8(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    int exitCode = 0;
+    run(QStringLiteral("start.exe"), {QStringLiteral("/wait"), QStringLiteral("/unix"), path}, &exitCode);
+    return exitCode == 0;
+}
+
+std::optional<ShellLinkFields> readShellLink(const QString &file)
+{
+    // COM for this test's thread, for good: the offscreen platform starts none.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW *link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void **>(&link))))
+        return std::nullopt;
+    IPersistFile *persist = nullptr;
+    wchar_t target[MAX_PATH] = {}, arguments[MAX_PATH] = {}, folder[MAX_PATH] = {};
+    const bool read = SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&persist)))
+        && SUCCEEDED(persist->Load(QDir::toNativeSeparators(file).toStdWString().c_str(), STGM_READ))
+        && SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))
+        && SUCCEEDED(link->GetArguments(arguments, MAX_PATH))
+        && SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH));
+    if (persist)
+        persist->Release();
+    link->Release();
+    if (!read)
+        return std::nullopt;
+    return ShellLinkFields{QDir::fromNativeSeparators(QString::fromWCharArray(target)),
+                           QString::fromWCharArray(arguments),
+                           QDir::fromNativeSeparators(QString::fromWCharArray(folder))};
+}
+
+bool placeStandIn(const QString &folder, const QString &name)
+{
+    // The stand-in is built beside the tests.
+    const QString standIn = QCoreApplication::applicationDirPath() + QStringLiteral("/windows_linktarget.exe");
+    return QFile::copy(standIn, QDir(folder).filePath(name));
+}
+
+QStringList standInLog(const QString &folder)
+{
+    QFile log(QDir(folder).filePath(QStringLiteral("started.txt")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the Windows tests share: Windows' and Wine's own tools, to read back what the
+// platform layer wrote without going through it.
+namespace WindowsTesting {
+
+// The value `name` of the registry key `key` (e.g. "HKCU\\Software\\...") as
+// reg.exe reads it; nothing when key or value is not there.
+std::optional<QString> registryValue(const QString &key, const QString &name);
+// Whether reg.exe finds the key.
+bool registryKeyExists(const QString &key);
+// Writes a text value with reg.exe, spelled as given.
+bool writeRegistryValue(const QString &key, const QString &name, const QString &value);
+// Deletes a key with all below it, if it is there.
+void deleteRegistryKey(const QString &key);
+
+// Whether a file or folder is there. (QFileInfo takes a shortcut file for the file
+// it points at.)
+bool present(const QString &path);
+
+// The user's shell folders as Windows names them in the environment, in Qt's
+// separators: the Start menu's programs folder, its Startup folder, the desktop.
+QString programsFolder();
+QString startupFolder();
+QString desktopFolder();
+
+// Opens `file` with Wine's shell, as a double click in a file manager does
+// (`start /unix file`). False when the shell reports a failure.
+bool startWithShell(const QString &file);
+
+// What a shortcut file holds, as Windows' own shell link reads it.
+struct ShellLinkFields
+{
+    QString target;
+    QString arguments;
+    QString workingFolder;
+};
+std::optional<ShellLinkFields> readShellLink(const QString &file);
+
+// Copies the stand-in program (see linktarget.cpp) into `folder` as `name`.
+bool placeStandIn(const QString &folder, const QString &name);
+// What the stand-in wrote when started from `folder`: its working folder, its own
+// path and its arguments, a line each; empty when it did not start.
+QStringList standInLog(const QString &folder);
+
+}
