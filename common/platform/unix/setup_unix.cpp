@@ -2,6 +2,7 @@
 
 #include "atomicwrite.h"
 #include "freedesktop.h"
+#include "platform/shellpath.h"
 #include "shelllink.h"
 
 #include <QDir>
@@ -15,32 +16,7 @@ namespace Platform {
 
 namespace {
 
-// The shell folders by the names a Japanese Windows gives them, as folder names
-// below the Windows directory.
-const QString StartMenu = QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ");
-const QString Programs = QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ");
-const QString Startup = QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ");
-const QString Desktop = QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ");
-
-const QString LinkSuffix = QStringLiteral(".lnk");
-
-// The folder names from the Windows directory down to `relative`, a folder given
-// relative to the programs folder; nothing when it leads out of the Windows directory.
-std::optional<QStringList> belowWindowsFolder(const QString &relative)
-{
-    QStringList names = {StartMenu, Programs};
-    const QStringList parts = QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        if (part == QLatin1String("..")) {
-            if (names.isEmpty())
-                return std::nullopt;
-            names.removeLast();
-        } else if (part != QLatin1String(".")) {
-            names.append(part);
-        }
-    }
-    return names;
-}
+using namespace ShellPath;
 
 QString folderPath(const QString &windows, const QStringList &names)
 {
@@ -61,16 +37,8 @@ Freedesktop::Place placeOf(const QStringList &names)
 // Where a folder given by its full path lies below the Windows directory.
 Freedesktop::Place placeOfFolder(const QString &path)
 {
-    const QString relative = QDir(windowsFolder()).relativeFilePath(QDir::cleanPath(path));
-    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")))
-        return {};
-    return placeOf(relative.split(u'/'));
-}
-
-bool validName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
-        && name != QLatin1String("..");
+    const std::optional<QStringList> names = namesBelow(windowsFolder(), path);
+    return names ? placeOf(*names) : Freedesktop::Place{};
 }
 
 }
