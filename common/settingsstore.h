@@ -3,7 +3,8 @@
 #include <QString>
 
 // Per-user text settings named by application, section and key, kept in one INI
-// file per application in `folder`. Section and key names match without regard to
+// file per application in `folder` (on Windows, Platform::settingsFolder() is a
+// registry key instead, with one key per application below it). Section and key names match without regard to
 // case; values compare exactly. A missing application, section or key reads as "".
 // Each write merges into what is stored at that moment, under the file's lock, so
 // programs writing different keys at the same time lose nothing. A settings file
