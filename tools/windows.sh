@@ -8,9 +8,9 @@
 
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine wine64
-  dpkg-dev xz-utils zip
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  wine wine64 locales
+  dpkg-dev xz-utils
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   fonts-ipafont-gothic
 )
 
