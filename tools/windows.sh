@@ -133,5 +133,7 @@ test_windows() {
   fi
   WINEPREFIX="$VELMORA_WINEPREFIX" wineserver -k 2>/dev/null || true
   echo "Windows tests under Wine: $((SECONDS - started)) s"
+  # The prefix (some 700 MB) stays only to look into after a failure.
+  [ $status -ne 0 ] || rm -rf "$wine"
   return $status
 }
