@@ -63,8 +63,15 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/qt.conf CONTENT "[Paths]\nPrefix 
 # Prefix "." makes Qt look for plugins and translations beside the programs.
 file(GENERATE OUTPUT ${velmora_product}/qt.conf CONTENT "[Paths]\nPrefix = .\n")
 add_custom_target(velmora_product ALL DEPENDS ${velmora_deployed})
+
+# The programs' icon in Explorer and on their shortcuts: the picture of their
+# windows' icon (ui/icons/velmora.xpm, drawn 16 by 16, made an .ico of 16 and 32).
+set(velmora_icon ${PROJECT_SOURCE_DIR}/ui/icons/velmora.ico)
+file(WRITE ${CMAKE_BINARY_DIR}/velmora.rc "IDI_ICON1 ICON \"${velmora_icon}\"\n")
+set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES OBJECT_DEPENDS ${velmora_icon})
 foreach(program Velmo Lumetra Installer klarex)
   add_dependencies(${program} velmora_product)
+  target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/velmora.rc)
 endforeach()
 
 # What a Windows user downloads: the product folder as Velmora/ in a zip.
