@@ -9,6 +9,7 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
+#include "settingnames.h"
 #include "settingsstore.h"
 
 #include <QApplication>
@@ -27,10 +28,6 @@
 #endif
 
 namespace {
-
-const QString SettingsApplication = QStringLiteral("tavo");
-const QString SettingsSection = QStringLiteral("startupset");
-const QString StartupKey = QStringLiteral("startup");
 
 // 9855 x 7455 twips at 15 twips to a pixel.
 constexpr QSize DesignedSize(657, 497);
@@ -173,8 +170,9 @@ void frmMain::load()
     pane->show();
     module_.ArrangeDateList();
 
-    if (module_.settings().ReadSetting(SettingsApplication, SettingsSection, StartupKey)
-        == QLatin1String("no"))
+    if (module_.settings().ReadSetting(SettingNames::Application, SettingNames::Section,
+                                      SettingNames::Startup)
+        == SettingNames::StartupOff)
         mnuReader->setChecked(false);
 
     setWindowTitle(Module1::AppTitle);
@@ -250,8 +248,8 @@ void frmMain::DeleteDay()
 void frmMain::readerStartupToggled(bool checked)
 {
     // The action has already toggled its own mark: a cleared mark turns the reader off.
-    module_.settings().WriteSetting(SettingsApplication, SettingsSection, StartupKey,
-                                    checked ? QString() : QStringLiteral("no"));
+    module_.settings().WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
+                                    checked ? QString() : SettingNames::StartupOff);
 }
 
 void frmMain::HelpContents()

@@ -5,6 +5,7 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
+#include "settingnames.h"
 #include "settingsstore.h"
 
 #include <QCheckBox>
@@ -29,11 +30,6 @@ static void registerArrowPictures()
 namespace Lumetra {
 
 namespace {
-
-const QString Application = QStringLiteral("tavo");
-const QString Section = QStringLiteral("startupset");
-const QString StartupKey = QStringLiteral("startup");
-const QString Off = QStringLiteral("no");
 
 const QString ProgramName = QStringLiteral("Lumetra");
 const QString NoSchedule = QStringLiteral("スケジュールなし");
@@ -97,7 +93,8 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 
 bool Form1::startupGate(const SettingsStore &settings)
 {
-    return settings.ReadSetting(Application, Section, StartupKey) != Off;
+    return settings.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup)
+        != SettingNames::StartupOff;
 }
 
 Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
@@ -307,7 +304,8 @@ void Form1::runClosing()
         return;
     showing_ = false;
     if (!Check1->isChecked())
-        settings_.WriteSetting(Application, Section, StartupKey, Off);
+        settings_.WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
+                                SettingNames::StartupOff);
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "look.h"
 #include "messageboxes.h"
+#include "settingnames.h"
 #include "settingsstore.h"
 
 #include <QGuiApplication>
@@ -52,7 +53,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
 bool Form1::load()
 {
     QGuiApplication::setApplicationDisplayName(ApplicationTitle);
-    if (!settings_.ReadSetting(QStringLiteral("tavo"), QStringLiteral("StartupSet"), QStringLiteral("OKNG"))
+    if (!settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::InstallMarker)
              .isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("すでにセットアップは完了しています。"));
         return false;

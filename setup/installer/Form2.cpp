@@ -5,7 +5,9 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
+#include "settingnames.h"
 #include "settingsstore.h"
+#include "shortcuttable.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -43,23 +45,21 @@ void Form2::Cut(const QString &basyo, const QString &namae, const QString &links
 
 void Form2::Command1_Click()
 {
-    const QString tavo = QStringLiteral("tavo");
-    const QString section = QStringLiteral("startupset");
+    using namespace SettingNames;
     const auto target = [this](const QString &program) {
         return Platform::fileInFolder(productFolder_, Platform::programFileName(program));
     };
 
-    Platform::fCreateShellFolder(QStringLiteral("Velmora"));
-    if (chkDesk->isChecked()) {
-        Cut(QStringLiteral("..\\..\\ﾃﾞｽｸﾄｯﾌﾟ"), QStringLiteral("Velmora"), target(QStringLiteral("Velmo")));
-        settings_.WriteSetting(tavo, section, QStringLiteral("desktop"), QStringLiteral("1"));
+    Platform::fCreateShellFolder(ShortcutTable::Group);
+    for (const ShortcutTable::Shortcut &shortcut : ShortcutTable::Shortcuts) {
+        if (shortcut.desktopOnly && !chkDesk->isChecked())
+            continue;
+        Cut(shortcut.folder, shortcut.name, target(shortcut.program));
+        if (shortcut.desktopOnly)
+            settings_.WriteSetting(Application, Section, Desktop, Set);
     }
-    Cut(QStringLiteral("\\ｽﾀｰﾄｱｯﾌﾟ"), QStringLiteral("Lumetra"), target(QStringLiteral("Lumetra")));
-    Cut(QStringLiteral("\\Velmora"), QStringLiteral("Lumetra"), target(QStringLiteral("Lumetra")));
-    Cut(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"), target(QStringLiteral("Velmo")));
-    Cut(QStringLiteral("\\Velmora"), QStringLiteral("アンインストール"), target(QStringLiteral("klarex")));
     messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
-    settings_.WriteSetting(tavo, section, QStringLiteral("OKNG"), QStringLiteral("1"));
+    settings_.WriteSetting(Application, Section, InstallMarker, Set);
     close();
 }
 

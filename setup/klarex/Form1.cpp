@@ -3,7 +3,9 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
+#include "settingnames.h"
 #include "settingsstore.h"
+#include "shortcuttable.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -49,7 +51,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *p
 bool Form1::load()
 {
     QGuiApplication::setApplicationDisplayName(ApplicationTitle);
-    if (settings_.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("okng"))
+    if (settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::InstallMarker)
             .isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールされていません。"));
         return false;
@@ -59,21 +61,24 @@ bool Form1::load()
 
 void Form1::Command2_Click()
 {
-    const QString tavo = QStringLiteral("tavo");
-    const QString section = QStringLiteral("startupset");
+    using namespace ShortcutTable;
     const QString windows = Platform::windowsFolder();
+    const auto below = [&windows](const QString &folder) {
+        return windows + Platform::nativeSeparators(pathBelowWindows(folder));
+    };
 
     // Every step below may fail (a shortcut deleted by hand, a group holding the
     // user's own files): each is passed over and the next one runs.
-    const QString group = windows + Platform::nativeSeparators(QStringLiteral("\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\Velmora\\"));
-    Platform::deleteFile(group + QStringLiteral("Velmora.lnk"));
-    Platform::deleteFile(group + QStringLiteral("Lumetra.lnk"));
-    Platform::deleteFile(group + QStringLiteral("アンインストール.lnk"));
-    Platform::deleteFile(windows + Platform::nativeSeparators(QStringLiteral("\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk")));
-    if (settings_.ReadSetting(tavo, section, QStringLiteral("desktop")) == QLatin1String("1"))
-        Platform::deleteFile(windows + Platform::nativeSeparators(QStringLiteral("\\ﾃﾞｽｸﾄｯﾌﾟ\\Velmora.lnk")));
-    settings_.DeleteSection(tavo, section);
-    Platform::removeFolder(group);
+    for (const int row : RemovalOrder) {
+        const Shortcut &shortcut = Shortcuts[row];
+        if (shortcut.desktopOnly
+            && settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::Desktop)
+                != SettingNames::Set)
+            continue;
+        Platform::deleteFile(below(shortcut.folder) + shortcut.name + QStringLiteral(".lnk"));
+    }
+    settings_.DeleteSection(SettingNames::Application, SettingNames::Section);
+    Platform::removeFolder(below(u'\\' + Group));
     messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("アンインストールが完了しました。"));
     emit endProgram();
 }
