@@ -50,27 +50,15 @@ private slots:
         QCOMPARE(store.fileFor(app.name()), u"HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"_s + app.name());
     }
 
-    void namesMatchWithoutCase_data()
-    {
-        QTest::addColumn<QString>("writeSection");
-        QTest::addColumn<QString>("writeKey");
-        QTest::addColumn<QString>("readSection");
-        QTest::addColumn<QString>("readKey");
-        QTest::newRow("installer's check of the marker") << "startupset" << "OKNG" << "StartupSet" << "OKNG";
-        QTest::newRow("uninstaller's check of the marker") << "startupset" << "OKNG" << "startupset" << "okng";
-        QTest::newRow("all capitals") << "startupset" << "desktop" << "STARTUPSET" << "DESKTOP";
-    }
-
+    // As the installer writes the marker and the installer and uninstaller look for it.
     void namesMatchWithoutCase()
     {
-        QFETCH(QString, writeSection);
-        QFETCH(QString, writeKey);
-        QFETCH(QString, readSection);
-        QFETCH(QString, readKey);
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        store.WriteSetting(app.name(), writeSection, writeKey, u"1"_s);
-        QCOMPARE(store.ReadSetting(app.name(), readSection, readKey), u"1"_s);
+        store.WriteSetting(app.name(), u"startupset"_s, u"OKNG"_s, u"1"_s);
+        for (const auto &[section, key] : {std::pair(u"StartupSet"_s, u"OKNG"_s), std::pair(u"startupset"_s, u"okng"_s),
+                                           std::pair(u"STARTUPSET"_s, u"Okng"_s)})
+            QCOMPARE(store.ReadSetting(app.name(), section, key), u"1"_s);
     }
 
     // A value that another program wrote under its own spelling is read, and then
