@@ -16,7 +16,6 @@ windows_packages=(
 
 windows_cache="${XDG_CACHE_HOME:-$HOME/.cache}/velmora"
 windows_build="$root/build-windows"
-windows_product="$windows_build/bin"
 windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 windows_jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 
@@ -54,6 +53,12 @@ fetch_qt_source() {
     'Types: deb-src' \
     'URIs: http://deb.debian.org/debian' \
     'Suites: bookworm bookworm-updates' \
+    'Components: main' \
+    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
+    '' \
+    'Types: deb-src' \
+    'URIs: http://deb.debian.org/debian-security' \
+    'Suites: bookworm-security' \
     'Components: main' \
     'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$apt/etc/velmora.sources"
   local options=(
