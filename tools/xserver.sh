@@ -36,7 +36,8 @@ xserver_stop() {
   # The window manager first, then the server it runs on.
   for ((i = ${#xserver_pids[@]} - 1; i >= 0; i--)); do
     pid=${xserver_pids[i]}
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # A server that ends by the signal reports it in its status: that is no failure here.
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   done
   xserver_pids=()
   return 0
