@@ -78,7 +78,7 @@ ensure_qt() {
     echo "$prefix"
     return
   fi
-  local work="$prefix.build"
+  local work="$prefix.build" started=$SECONDS
   rm -rf "$work" "$prefix"
   fetch_qt_source "$work/source" >&2
   local source
@@ -94,6 +94,7 @@ ensure_qt() {
   ) >&2
   touch "$prefix/.complete"
   rm -rf "$work"
+  echo "Qt for Windows built in $((SECONDS - started)) s" >&2
   echo "$prefix"
 }
 
