@@ -19,8 +19,10 @@
 #include <QUrl>
 
 #include <cerrno>
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using namespace EditorTest;
 using Ui::Answer;
@@ -101,6 +103,7 @@ QList<frmAddSuke *> editingWindows(frmMain &window)
     return found;
 }
 
+#ifndef Q_OS_WIN
 // Makes every write of this process longer than `bytes` fail, as on a full disk.
 class FileSizeLimit
 {
@@ -123,6 +126,7 @@ private:
     rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
+#endif
 
 }
 
@@ -270,6 +274,9 @@ void tst_frmMain::startUpWriteFails()
 {
     // Past days dropped, but the disk is full: the user is told, the file keeps its
     // days, and closing offers to save again.
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no file size limit to stand for a full disk");
+#else
     EditorFixture editor;
     editor.writeDataFile({{"20000401", {Meeting.bytes}}, May10});
     const QByteArray before = editor.dataFile();
@@ -287,6 +294,7 @@ void tst_frmMain::startUpWriteFails()
     QVERIFY(editor.window().close());
     QCOMPARE(editor.boxes.texts().last(), ClosingQuestion);
     QCOMPARE(editor.dataFile(), dataFileBytes({May10}));
+#endif
 }
 
 void tst_frmMain::windowLooks()
