@@ -64,7 +64,7 @@ SingleEditor::SingleEditor(const QString &productFolder, QObject *parent)
 
 bool SingleEditor::claim()
 {
-    if (!lock_.tryLock(0)) {
+    if (!lock_.tryLock(0) && !takeOverOwnNumber()) {
         // Where no lock can be made at all, nothing tells editors apart: this one
         // runs rather than none.
         if (lock_.error() != QLockFile::LockFailedError)
@@ -78,6 +78,16 @@ bool SingleEditor::claim()
     // cannot bring this editor forward.
     server_.listen(names_.server);
     return true;
+}
+
+// A lock that names this very process was left by an editor that ended without
+// releasing it and whose process number this one got again (Wine hands out the
+// same few numbers after each restart); QLockFile takes it for a live owner.
+bool SingleEditor::takeOverOwnNumber()
+{
+    qint64 pid = 0;
+    return lock_.error() == QLockFile::LockFailedError && lock_.getLockInfo(&pid, nullptr, nullptr)
+        && pid == QCoreApplication::applicationPid() && lock_.removeStaleLockFile() && lock_.tryLock(0);
 }
 
 void SingleEditor::askRunningEditor()

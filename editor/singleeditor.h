@@ -35,6 +35,7 @@ private:
         QString server;
     };
     static Names namesFor(const QString &productFolder);
+    bool takeOverOwnNumber();
     void askRunningEditor();
 
     const Names names_;
