@@ -49,18 +49,13 @@ qt_prefix() {
 fetch_qt_source() {
   local into=$1 apt="$windows_cache/apt"
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/etc/preferences.d" "$into"
-  printf '%s\n' \
-    'Types: deb-src' \
-    'URIs: http://deb.debian.org/debian' \
-    'Suites: bookworm bookworm-updates' \
-    'Components: main' \
-    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
-    '' \
-    'Types: deb-src' \
-    'URIs: http://deb.debian.org/debian-security' \
-    'Suites: bookworm-security' \
-    'Components: main' \
-    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$apt/etc/velmora.sources"
+  # The source archives are those of the Debian archives that apt already uses here.
+  {
+    [ ! -f /etc/apt/sources.list.d/debian.sources ] \
+      || sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
+  } > "$apt/etc/velmora.sources"
+  { grep -hE '^deb .*debian' /etc/apt/sources.list 2>/dev/null || true; } \
+    | sed 's/^deb /deb-src /' > "$apt/etc/velmora.list"
   local options=(
     -o Dir::Etc::sourcelist=- -o Dir::Etc::sourceparts="$apt/etc"
     -o Dir::Etc::preferencesparts="$apt/etc/preferences.d"
