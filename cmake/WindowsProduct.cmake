@@ -12,9 +12,15 @@ function(velmora_deploy)
   foreach(file ${ARG_FILES})
     get_filename_component(name ${file} NAME)
     set(copy ${ARG_TO}/${name})
+    # mingw's runtime comes with its debugging information, five times its code.
+    set(strip "")
+    if(name MATCHES "\\.dll$")
+      set(strip COMMAND ${CMAKE_STRIP} --strip-debug ${copy})
+    endif()
     add_custom_command(OUTPUT ${copy}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_TO}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy}
+      ${strip}
       DEPENDS ${file} VERBATIM)
     list(APPEND velmora_deployed ${copy})
   endforeach()
