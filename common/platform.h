@@ -47,6 +47,18 @@ QString fromCodePage932(QByteArrayView bytes);
 extern const int ReplaceAttempts;
 constexpr unsigned long ReplacePauseMs = 100;
 
+// What a program needs to tell a second start of itself from the first: a per-user
+// folder for its lock file, and the name of a local server (QLocalServer) that only
+// the same user reaches, from `name`. On Windows the server is a named pipe, whose
+// names all users see, beside a lock in the user's temporary folder; elsewhere both
+// lie in the runtime folder, which only its user can enter (or the temporary folder
+// where there is none).
+QString runtimeFolder();
+QString localServerName(const QString &name);
+// Lets the program that a second start asks to come forward take the foreground:
+// Windows grants it only when the program in front (this start) allows it.
+void allowForegroundHandOver();
+
 // Runs `close` from the event loop when the system asks the program to end (a
 // desktop session that ends without asking the program through Qt's session
 // management sends SIGTERM), so that the program closes its window as it would for

@@ -1,17 +1,14 @@
 #include "singleeditor.h"
 
+#include "platform.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -22,27 +19,14 @@ constexpr int ReachMs = 3000;
 }
 
 // Each user and each copy of the product has its own lock and socket: both are
-// named after the user's home folder and the product folder. On Windows the lock
-// lies in the user's temporary folder and the socket is a pipe, whose names all
-// users see; elsewhere both lie in the runtime folder, which only its user can
-// enter, or in the temporary folder when there is none.
+// named after the user's home folder and the product folder.
 SingleEditor::Names SingleEditor::namesFor(const QString &productFolder)
 {
-    QString folder;
-#ifndef Q_OS_WIN
-    folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-#endif
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
     const QByteArray key = (QDir::homePath() + u'\n' + QDir::cleanPath(productFolder)).toUtf8();
     const QString name = QStringLiteral("velmo-")
                        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-    const QString lockFile = folder + u'/' + name + QStringLiteral(".lock");
-#ifdef Q_OS_WIN
-    return {lockFile, name};
-#else
-    return {lockFile, folder + u'/' + name};
-#endif
+    return {Platform::fileInFolder(Platform::runtimeFolder(), name + QStringLiteral(".lock")),
+            Platform::localServerName(name)};
 }
 
 SingleEditor::SingleEditor(const QString &productFolder, QObject *parent)
@@ -92,11 +76,8 @@ bool SingleEditor::takeOverOwnNumber()
 
 void SingleEditor::askRunningEditor()
 {
-#ifdef Q_OS_WIN
-    // Windows lets a program take the foreground only when the one in front allows
-    // it; this start is in front, for the user has just started it.
-    AllowSetForegroundWindow(ASFW_ANY);
-#endif
+    // This start is in front, for the user has just started it.
+    Platform::allowForegroundHandOver();
     const QDeadlineTimer deadline(ReachMs);
     QLocalSocket socket;
     do {

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -55,6 +56,20 @@ QString settingsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
+
+QString runtimeFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+QString localServerName(const QString &name)
+{
+    return fileInFolder(runtimeFolder(), name);
+}
+
+// Any program may raise its windows here.
+void allowForegroundHandOver() {}
 
 QString settingsFile(const QString &location, const QString &application)
 {

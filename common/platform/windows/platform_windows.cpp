@@ -1,6 +1,9 @@
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
+#include <qt_windows.h>
 
 namespace Platform {
 
@@ -43,6 +46,21 @@ QString programFileName(const QString &baseName)
 QString settingsFolder()
 {
     return RegistrySettings;
+}
+
+QString runtimeFolder()
+{
+    return QDir::tempPath();
+}
+
+QString localServerName(const QString &name)
+{
+    return name;
+}
+
+void allowForegroundHandOver()
+{
+    AllowSetForegroundWindow(ASFW_ANY);
 }
 
 // A folder of INI files serves too, as on other systems (the tests' own folders).
