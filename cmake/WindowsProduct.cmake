@@ -23,6 +23,11 @@ function(velmora_deploy)
       ${strip}
       DEPENDS ${file} VERBATIM)
     list(APPEND velmora_deployed ${copy})
+    # What the product folder holds is installed to the same place in it.
+    file(RELATIVE_PATH destination ${velmora_product} ${ARG_TO})
+    if(NOT destination MATCHES "^\\.\\.")
+      install(FILES ${copy} DESTINATION ./${destination})
+    endif()
   endforeach()
   set(velmora_deployed ${velmora_deployed} PARENT_SCOPE)
 endfunction()
@@ -63,11 +68,14 @@ velmora_deploy(TO ${velmora_product}/translations FILES ${VELMORA_QTBASE_JA})
 
 # The tests lie in a folder of their own, with QtTest beside them; the runner puts
 # the product folder on the DLL search path.
-velmora_deploy(TO ${CMAKE_BINARY_DIR}/tests FILES ${qt_prefix}/bin/Qt6Test.dll)
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/qt.conf CONTENT "[Paths]\nPrefix = ../bin\n")
+if(BUILD_TESTING)
+  velmora_deploy(TO ${CMAKE_BINARY_DIR}/tests FILES ${qt_prefix}/bin/Qt6Test.dll)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/tests/qt.conf CONTENT "[Paths]\nPrefix = ../bin\n")
+endif()
 
 # Prefix "." makes Qt look for plugins and translations beside the programs.
 file(GENERATE OUTPUT ${velmora_product}/qt.conf CONTENT "[Paths]\nPrefix = .\n")
+install(FILES ${velmora_product}/qt.conf DESTINATION .)
 add_custom_target(velmora_product ALL DEPENDS ${velmora_deployed})
 
 # The programs' icon in Explorer and on their shortcuts: the picture of their
