@@ -33,8 +33,9 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# build_all [cmake option...]
 build_all() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$build"
 }
 
@@ -62,14 +63,15 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build_all
+    # Every suite, the fuzzer of the data file's field reader too.
+    build_all -DBUILD_TESTING=ON -DVELMORA_FUZZ=ON
     # The tests that need window frames run on a private X server with a window
     # manager (tests/desktop); the rest stay offscreen. The server goes at the end,
     # also when a test fails.
     source "$root/tools/xserver.sh"
     trap xserver_stop EXIT
     xserver_start
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
     source "$root/tools/windows.sh" && test_windows
     ;;
   windows)
