@@ -88,7 +88,8 @@ void InstallTest::programsStartFromIt_data()
 
     QTest::newRow("Velmo") << QStringLiteral("Velmo") << true;
     QTest::newRow("Lumetra") << QStringLiteral("Lumetra") << true;
-    // Waiting on its first window, or on its refusal ("インストールされていません。").
+    // These two wait for the user, on the installer's first window and on the
+    // uninstaller's refusal ("インストールされていません。"), and end when killed.
     QTest::newRow("Installer") << QStringLiteral("Installer") << false;
     QTest::newRow("klarex") << QStringLiteral("klarex") << false;
 }
