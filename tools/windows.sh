@@ -36,12 +36,35 @@ qt_host_version() {
   dpkg-query -W -f='${Version}' qt6-base-dev
 }
 
-qt_prefix() {
-  local upstream key
-  upstream=$(qt_host_version | sed 's/+.*//')
-  key=$(printf '%s\n' "$(qt_host_version)" "${qt_options[@]}" \
-    "$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" | sha256sum | cut -c1-12)
-  echo "$windows_cache/qt-$upstream-mingw-$key"
+# What decides the bytes of the Qt build: Debian's version of it, the options and
+# the compiler. A change of any of them gives a cache folder of its own.
+qt_cache_key() {
+  local compiler
+  compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || return 1
+  printf '%s\n' "$1" "${qt_options[@]}" "$compiler" | sha256sum | cut -c1-12
+}
+
+# Sets qt_version (Debian's, of qt6-base) and qt_prefix, the cache folder of that
+# version, the options and the compiler. Called directly, not in $(...), where
+# set -e would not stop a failure.
+find_qt_prefix() {
+  local key
+  qt_version=$(qt_host_version) || fail_step "qt6-base-dev's version"
+  key=$(qt_cache_key "$qt_version") || fail_step "the cache key"
+  [ -n "$qt_version" ] && [ -n "$key" ] || fail_step "the cache key"
+  qt_prefix="$windows_cache/qt-${qt_version%%+*}-mingw-$key"
+}
+
+fail_step() {
+  echo "Qt for Windows: step failed: $1" >&2
+  exit 1
+}
+
+# Runs one step of the Qt build; a failure ends the whole run with the step named.
+qt_step() {
+  local name=$1
+  shift
+  "$@" || fail_step "$name"
 }
 
 # Debian's source of the installed qt6-base, through a private source list and apt
@@ -62,40 +85,56 @@ fetch_qt_source() {
     -o Dir::State::lists="$apt/lists" -o Dir::Cache="$apt" -o Dir::State::status=/var/lib/dpkg/status
     -o APT::Sandbox::User=root
   )
-  apt-get "${options[@]}" update
-  (cd "$into" && apt-get "${options[@]}" source "qt6-base=$(qt_host_version)")
+  # Run as a step (where set -e does not reach): each command stops it itself.
+  apt-get "${options[@]}" update || return 1
+  (cd "$into" && apt-get "${options[@]}" source "qt6-base=$qt_version")
 }
 
-ensure_qt() {
-  local prefix
-  prefix=$(qt_prefix)
-  if [ -e "$prefix/.complete" ]; then
-    echo "$prefix"
-    return
-  fi
-  local work="$prefix.build" started=$SECONDS
-  rm -rf "$work" "$prefix"
-  fetch_qt_source "$work/source" >&2
-  local source
-  source=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
-  mkdir -p "$work/build"
-  (
-    cd "$work/build"
-    "$source/configure" -prefix "$prefix" "${qt_options[@]}" -qt-host-path /usr \
-      -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-      -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    cmake --build . --parallel "$windows_jobs"
-    cmake --install .
-  ) >&2
-  touch "$prefix/.complete"
+configure_qt() {
+  local source=$1 prefix=$2
+  "$source/configure" -prefix "$prefix" "${qt_options[@]}" -qt-host-path /usr \
+    -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+}
+
+# Builds Qt in a private folder beside the cache and publishes it whole, with its
+# marker, by one rename; runs at once wait on the lock for it, so no run ever sees,
+# uses or deletes a half-built Qt. A folder without its marker is built again.
+build_qt() {
+  local prefix=$1 work=$1.tmp.$$ started=$SECONDS src
+  # Holding the lock, no other run builds: what lies there was left by a killed one.
+  rm -rf "$prefix" "$prefix".tmp.* "$prefix.build"
+  # Qt 6 finds its files relative to its DLLs and CMake files, so it may be
+  # installed elsewhere than the prefix it was configured for.
+  qt_step "fetching Qt's source" fetch_qt_source "$work/source" >&2
+  src=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
+  [ -n "$src" ] || fail_step "unpacking Qt's source"
+  mkdir -p "$work/build" || fail_step "making the build folder"
+  (cd "$work/build" && configure_qt "$src" "$prefix") >&2 || fail_step configure
+  qt_step build cmake --build "$work/build" --parallel "$windows_jobs" >&2
+  qt_step install cmake --install "$work/build" --prefix "$work/qt" >&2
+  echo "Debian source package qt6-base $qt_version, built with: ${qt_options[*]}" \
+    > "$work/qt/.complete" || fail_step "marking the build complete"
+  qt_step publishing mv -T "$work/qt" "$prefix"
   rm -rf "$work"
   echo "Qt for Windows built in $((SECONDS - started)) s" >&2
-  echo "$prefix"
+}
+
+# Sets qt_prefix to a whole Qt for Windows, built first when the cache has none.
+ensure_qt() {
+  find_qt_prefix
+  mkdir -p "$windows_cache" || fail_step "making the cache folder"
+  [ ! -e "$qt_prefix/.complete" ] || return 0
+  local lock
+  exec {lock}>"$windows_cache/qt.lock"
+  flock "$lock" || fail_step "locking the cache"
+  [ -e "$qt_prefix/.complete" ] || build_qt "$qt_prefix"
+  exec {lock}>&-
 }
 
 configure_windows() {
-  local prefix
-  prefix=$(ensure_qt)
+  ensure_qt
+  local prefix=$qt_prefix
   cmake -S "$root" -B "$windows_build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DVELMORA_QT_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
