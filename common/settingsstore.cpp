@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include "platform.h"
+#include "settingnames.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -23,6 +24,18 @@ QStringList matching(const QStringList &names, const QString &name)
             found += candidate;
     }
     return found;
+}
+
+// A name as the catalogue spells it, whatever the caller's spelling; other names as
+// given.
+QString catalogueSpelling(const QString &name)
+{
+    for (const QString &known : {SettingNames::Section, SettingNames::Startup, SettingNames::Desktop,
+                                 SettingNames::InstallMarker}) {
+        if (known.compare(name, Qt::CaseInsensitive) == 0)
+            return known;
+    }
+    return name;
 }
 
 // Every spelling of `section` in the file (a hand-edited file may hold several).
@@ -63,7 +76,7 @@ QString SettingsStore::ReadSetting(const QString &application, const QString &se
         return {};
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // The stored spelling first; another spelling only from a hand-edited file.
-    const QString stored = path(section.toLower(), key.toLower());
+    const QString stored = path(catalogueSpelling(section), catalogueSpelling(key));
     if (settings.contains(stored))
         return settings.value(stored).toString();
     for (const QString &group : sectionsNamed(settings, section)) {
@@ -85,7 +98,7 @@ void SettingsStore::WriteSetting(const QString &application, const QString &sect
         for (const QString &name : keysNamed(settings, group, key))
             settings.remove(path(group, name));
     }
-    settings.setValue(path(section.toLower(), key.toLower()), value);
+    settings.setValue(path(catalogueSpelling(section), catalogueSpelling(key)), value);
     // sync() merges this change into the file as it is now, under QSettings' lock.
     settings.sync();
 }

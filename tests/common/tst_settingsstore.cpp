@@ -39,13 +39,21 @@ private slots:
         QTest::addColumn<QString>("writeKey");
         QTest::addColumn<QString>("readSection");
         QTest::addColumn<QString>("readKey");
+        // As the catalogue spells it, whatever the writer's spelling.
+        QTest::addColumn<QString>("stored");
 
         QTest::newRow("installer's check of the marker")
-            << "startupset" << "OKNG" << "StartupSet" << "OKNG";
+            << "startupset" << "OKNG" << "StartupSet" << "OKNG" << "startupset/OKNG";
         QTest::newRow("uninstaller's check of the marker")
-            << "startupset" << "OKNG" << "startupset" << "okng";
-        QTest::newRow("same spelling") << "startupset" << "startup" << "startupset" << "startup";
-        QTest::newRow("all capitals") << "startupset" << "desktop" << "STARTUPSET" << "DESKTOP";
+            << "startupset" << "OKNG" << "startupset" << "okng" << "startupset/OKNG";
+        QTest::newRow("same spelling")
+            << "startupset" << "startup" << "startupset" << "startup" << "startupset/startup";
+        QTest::newRow("all capitals")
+            << "startupset" << "desktop" << "STARTUPSET" << "DESKTOP" << "startupset/desktop";
+        QTest::newRow("marker written in small letters")
+            << "StartupSet" << "okng" << "startupset" << "OKNG" << "startupset/OKNG";
+        QTest::newRow("a name outside the catalogue")
+            << "Other" << "SomeKey" << "other" << "somekey" << "Other/SomeKey";
     }
 
     void namesMatchWithoutCase()
@@ -54,14 +62,14 @@ private slots:
         QFETCH(QString, writeKey);
         QFETCH(QString, readSection);
         QFETCH(QString, readKey);
+        QFETCH(QString, stored);
 
         QTemporaryDir dir;
         SettingsStore store(dir.path());
         store.WriteSetting(App, writeSection, writeKey, QStringLiteral("1"));
         QCOMPARE(store.ReadSetting(App, readSection, readKey), QStringLiteral("1"));
         // Stored under one spelling.
-        QCOMPARE(spellingsOf(store, writeSection, writeKey),
-                 QStringList{writeSection.toLower() + u'/' + writeKey.toLower()});
+        QCOMPARE(spellingsOf(store, writeSection, writeKey), QStringList{stored});
     }
 
     // A key written under another spelling replaces the one that is there, also
@@ -81,7 +89,8 @@ private slots:
         store.WriteSetting(App, QStringLiteral("STARTUPSET"), QStringLiteral("okng"), QStringLiteral("2"));
 
         QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("startup")).size(), 1);
-        QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("okng")).size(), 1);
+        QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("okng")),
+                 QStringList{QStringLiteral("startupset/OKNG")});
         QCOMPARE(store.ReadSetting(App, QStringLiteral("StartupSet"), QStringLiteral("Startup")), QString());
         QCOMPARE(store.ReadSetting(App, QStringLiteral("StartupSet"), QStringLiteral("OKNG")),
                  QStringLiteral("2"));

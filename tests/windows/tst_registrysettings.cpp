@@ -45,8 +45,10 @@ private slots:
     {
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        store.WriteSetting(app.name(), u"StartupSet"_s, u"OKNG"_s, u"1"_s);
+        store.WriteSetting(app.name(), u"StartupSet"_s, u"okng"_s, u"1"_s);
         QCOMPARE(registryValue(app.section(u"startupset"_s), u"okng"_s), std::optional<QString>(u"1"_s));
+        // Named as the catalogue spells it, whatever the writer's spelling.
+        QCOMPARE(WindowsTesting::registryValueNames(app.section(u"startupset"_s)), QStringList{u"OKNG"_s});
         QCOMPARE(store.fileFor(app.name()), u"HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"_s + app.name());
     }
 
@@ -73,6 +75,7 @@ private slots:
         store.WriteSetting(app.name(), u"startupset"_s, u"startup"_s, QString());
         QCOMPARE(store.ReadSetting(app.name(), u"StartupSet"_s, u"Startup"_s), QString());
         QCOMPARE(registryValue(app.section(u"startupset"_s), u"startup"_s), std::optional<QString>(QString()));
+        QCOMPARE(WindowsTesting::registryValueNames(app.section(u"startupset"_s)), QStringList{u"startup"_s});
     }
 
     // What the registry or QSettings' way of storing text in it could change.

@@ -38,6 +38,22 @@ QString environmentFolder(const char *name, const QString &below)
 
 }
 
+namespace {
+
+// The values in reg.exe's answer, as "    name    REG_SZ    value" lines; a DWORD
+// reads as "0x1".
+QList<std::pair<QString, QString>> registryValues(const QString &output)
+{
+    const QRegularExpression line(QStringLiteral("^\\s+(\\S.*?)\\s+REG_[A-Z_]+(?:\\s{4}(.*))?$"),
+                                  QRegularExpression::MultilineOption);
+    QList<std::pair<QString, QString>> values;
+    for (const QRegularExpressionMatch &match : line.globalMatch(output))
+        values.append({match.captured(1), match.captured(2).remove(u'\r')});
+    return values;
+}
+
+}
+
 std::optional<QString> registryValue(const QString &key, const QString &name)
 {
     int exitCode = 0;
@@ -45,14 +61,19 @@ std::optional<QString> registryValue(const QString &key, const QString &name)
                                &exitCode);
     if (exitCode != 0)
         return std::nullopt;
-    // "    name    REG_SZ    value"
-    const QRegularExpression line(QStringLiteral("^\\s+(\\S.*?)\\s+REG_SZ(?:\\s{4}(.*))?$"),
-                                  QRegularExpression::MultilineOption);
-    for (const QRegularExpressionMatch &match : line.globalMatch(output)) {
-        if (match.captured(1).compare(name, Qt::CaseInsensitive) == 0)
-            return match.captured(2).remove(u'\r');
+    for (const auto &[stored, value] : registryValues(output)) {
+        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
     }
     return std::nullopt;
+}
+
+QStringList registryValueNames(const QString &key)
+{
+    QStringList names;
+    for (const auto &value : registryValues(run(QStringLiteral("reg.exe"), {QStringLiteral("query"), key})))
+        names += value.first;
+    return names;
 }
 
 bool registryKeyExists(const QString &key)

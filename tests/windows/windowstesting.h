@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,6 +12,8 @@ namespace WindowsTesting {
 // The value `name` of the registry key `key` (e.g. "HKCU\\Software\\...") as
 // reg.exe reads it; nothing when key or value is not there.
 std::optional<QString> registryValue(const QString &key, const QString &name);
+// The names of the values of `key`, spelled as stored.
+QStringList registryValueNames(const QString &key);
 // Whether reg.exe finds the key.
 bool registryKeyExists(const QString &key);
 // Writes a text value with reg.exe, spelled as given.
