@@ -4,8 +4,10 @@
 #include "frmAddSuke.h"
 #include "frmDate.h"
 #include "frmDel.h"
+#include "frmHelp.h"
 #include "frmNew.h"
 #include "frmVer.h"
+#include "guide.h"
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
@@ -254,11 +256,14 @@ void frmMain::readerStartupToggled(bool checked)
 
 void frmMain::HelpContents()
 {
-    // Handed to the desktop's viewer for the file; a missing file or a desktop
-    // without a viewer for it is not reported.
+    // A help file beside the editor is handed to the desktop's viewer for it;
+    // without one, the users' guide that ships beside the editor is shown. When
+    // neither can be shown, nothing is said.
     const QString path = helpFilePath();
     if (QFileInfo(path).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        frmHelp::open(this, Platform::fileInFolder(helpFolder_, Ui::GuideFileName));
 }
 
 void frmMain::VersionInformation()

@@ -32,8 +32,8 @@ public:
     // when there is none or that step would reach past the part's edge.
     void addEditingWindow(QMdiSubWindow *window);
 
-    // The folder whose "velmo.hlp" the help command opens: the program's own
-    // folder unless set otherwise.
+    // The folder whose "velmo.hlp" (or, without it, the users' guide) the help
+    // command opens: the program's own folder unless set otherwise.
     void setHelpFolder(const QString &folder);
     QString helpFilePath() const;
 

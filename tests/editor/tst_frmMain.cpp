@@ -2,6 +2,7 @@
 
 #include "frmAddSuke.h"
 #include "frmDel.h"
+#include "frmHelp.h"
 #include "frmNew.h"
 #include "frmVer.h"
 
@@ -13,8 +14,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 
@@ -168,6 +173,7 @@ private slots:
     void helpPath_data();
     void helpPath();
     void helpOpensTheFileWhenItExists();
+    void helpShowsTheGuide();
     void toolBar();
     void toolBarSeparatorsDoNothing();
     void toolBarByKeyboard();
@@ -675,16 +681,83 @@ void tst_frmMain::helpOpensTheFileWhenItExists()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     window.setHelpFolder(editor.folder());
 
-    // Missing: nothing is opened, nothing is said.
+    // Neither a help file nor the guide: nothing is opened, nothing is said.
     QTest::keyClick(&window, Qt::Key_F1);
     QVERIFY(recorder.opened.isEmpty());
+    QVERIFY(!window.findChild<frmHelp *>());
 
+    // The help file comes before the guide.
+    TestSupport::writeFile(QDir(editor.folder()).filePath("README.ja.md"), "# 手引き\n");
     TestSupport::writeFile(window.helpFilePath(), "help");
     QTest::keyClick(&window, Qt::Key_F1);
     window.ToolBar1ButtonClick(7);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     const QUrl expected = QUrl::fromLocalFile(QDir(editor.folder()).filePath("velmo.hlp"));
     QCOMPARE(recorder.opened, (QList<QUrl>{expected, expected}));
+    QVERIFY(!window.findChild<frmHelp *>());
+}
+
+// Without a help file, the guide that lies beside the programs: in a window of its
+// own over the editor, from its contents on, with its pictures, its links leading
+// within it, by keyboard.
+void tst_frmMain::helpShowsTheGuide()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    const QString product = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    QVERIFY2(QFileInfo::exists(product + QStringLiteral("/README.ja.md")), "the guide is not in the product folder");
+    QVERIFY(!QFileInfo::exists(product + QStringLiteral("/velmo.hlp")));
+    window.setHelpFolder(product);
+
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_F1);
+    QPointer<frmHelp> help = window.findChild<frmHelp *>();
+    QVERIFY(help && help->isVisible() && help->isWindow());
+    QCOMPARE(help->parentWidget(), &window);
+    QCOMPARE(help->windowTitle(), QStringLiteral("Velmora 利用者ガイド"));
+    QTextBrowser *guide = help->findChild<QTextBrowser *>(QStringLiteral("txtGuide"));
+    QVERIFY(guide);
+    QCOMPARE(guide->source(), QUrl::fromLocalFile(QFileInfo(product + QStringLiteral("/README.ja.md")).absoluteFilePath()));
+    QCOMPARE(guide->verticalScrollBar()->value(), 0);
+    QTextDocument *document = guide->document();
+    QCOMPARE(document->begin().next().text(), QStringLiteral("もくじ"));
+
+    // Every picture is found and read.
+    int pictures = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            ++pictures;
+            const QString name = format.toImageFormat().name();
+            const QVariant loaded = document->resource(QTextDocument::ImageResource, QUrl(name));
+            const QImage image = loaded.typeId() == QMetaType::QByteArray ? QImage::fromData(loaded.toByteArray())
+                                                                         : loaded.value<QImage>();
+            QVERIFY2(image.width() > 100, qPrintable(name));
+        }
+    }
+    QCOMPARE(pictures, 8);
+
+    // Tab reaches the first link of the contents, Enter follows it to its heading.
+    QTRY_VERIFY(guide->hasFocus());
+    QTest::keyClick(guide, Qt::Key_Tab);
+    QCOMPARE(guide->textCursor().charFormat().anchorHref(), QStringLiteral("#はじめに"));
+    QTest::keyClick(guide, Qt::Key_Return);
+    QTextBlock heading = document->begin();
+    while (heading.isValid() && !(heading.text() == QStringLiteral("はじめに") && heading.blockFormat().headingLevel() == 2))
+        heading = heading.next();
+    QVERIFY(heading.isValid());
+    const int top = qRound(document->documentLayout()->blockBoundingRect(heading).top());
+    QScrollBar *bar = guide->verticalScrollBar();
+    QVERIFY(bar->value() > 0);
+    QVERIFY2(qAbs(bar->value() - qMin(top, bar->maximum())) <= 2, qPrintable(QString::number(bar->value())));
+
+    // Asked again, the same window comes forward; Escape closes it.
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(window.findChildren<frmHelp *>().size(), 1);
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!help);
 }
 
 void tst_frmMain::toolBar()
