@@ -86,7 +86,10 @@ frmAddSuke::frmAddSuke(Module1 &module)
     Command2->setAutoDefault(true);
     layout->addLayout(buttonLine(Command1, Command2));
     setWidget(content);
-    setFixedSize(sizeHint());
+    // Sized by the layout whenever the frame it gets changes: the frame around the
+    // contents is known only once the window is inside the main window, in the style
+    // it is shown in, and differs between styles and resolutions.
+    QWidget::layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     for (int n = 1; n < 4; ++n)
         setTabOrder(txtSuke[n - 1], txtSuke[n]);

@@ -1,0 +1,137 @@
+#include "editorfixture.h"
+#include "frmAddSuke.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DesktopKey = u"HKCU\\Control Panel\\Desktop"_s;
+const QString FontsKey = u"HKCC\\Software\\Fonts"_s;
+
+// Sets the screen's resolution for the programs started after it, as a user does in
+// the display settings; the one before comes back at the end.
+void setResolution(int dpi)
+{
+    for (const QString &key : {DesktopKey, FontsKey}) {
+        QProcess reg;
+        reg.start(u"reg.exe"_s, {u"add"_s, key, u"/v"_s, u"LogPixels"_s, u"/t"_s, u"REG_DWORD"_s, u"/d"_s,
+                                 QString::number(dpi), u"/f"_s});
+        reg.waitForFinished(60000);
+    }
+}
+
+class ScreenResolution
+{
+public:
+    explicit ScreenResolution(int dpi) { setResolution(dpi); }
+    ~ScreenResolution() { setResolution(96); }
+};
+
+// `inner` lies inside `outer`, said with both when it does not.
+#define INSIDE(outer, inner, what)                                                                       \
+    QVERIFY2((outer).contains(inner),                                                                   \
+             qPrintable(QStringLiteral("%1: (%2,%3 %4x%5) outside (%6,%7 %8x%9)")                        \
+                            .arg(what)                                                                   \
+                            .arg((inner).x()).arg((inner).y()).arg((inner).width()).arg((inner).height()) \
+                            .arg((outer).x()).arg((outer).y()).arg((outer).width()).arg((outer).height())))
+
+}
+
+// The editing window on Windows' own platform, in the style the product ships, at
+// the usual resolution and at 144 dpi: measured from the real widgets, each box
+// inside its frame and tall enough for its text, each caption whole. Each
+// resolution needs a program of its own, started after the resolution is set.
+class TestEditingWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawnRight_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("96 dpi") << 96;
+        QTest::newRow("144 dpi") << 144;
+    }
+
+    void drawnRight()
+    {
+        QFETCH(int, dpi);
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("Wine draws Windows' windows on the X server that the test command starts");
+        const ScreenResolution resolution(dpi);
+        QProcess measuring;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"windows"_s);
+        environment.insert(u"VELMORA_MEASURE_DPI"_s, QString::number(dpi));
+        measuring.setProcessEnvironment(environment);
+        measuring.setProcessChannelMode(QProcess::MergedChannels);
+        measuring.start(QCoreApplication::applicationFilePath(), {u"measure"_s});
+        QVERIFY(measuring.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(measuring.readAll());
+        QVERIFY2(measuring.exitStatus() == QProcess::NormalExit && measuring.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(u"PASS   : TestEditingWindow::measure()"_s), qPrintable(output));
+    }
+
+    void measure()
+    {
+        const int dpi = qEnvironmentVariableIntValue("VELMORA_MEASURE_DPI");
+        if (dpi == 0)
+            QSKIP("run by drawnRight() at each resolution");
+        QCOMPARE(qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 96), dpi);
+        QCOMPARE(QApplication::style()->name(), u"windowsvista"_s);
+
+        EditorTest::EditorFixture editor;
+        editor.start();
+        editor.module().CurrentKey = u"20000510"_s;
+        frmAddSuke *editing = frmAddSuke::open(editor.module());
+        QVERIFY(QTest::qWaitForWindowExposed(editing));
+        QWidget *content = editing->widget();
+        INSIDE(editing->contentsRect(), content->geometry(), u"the window's contents"_s);
+
+        for (int n = 1; n <= 4; ++n) {
+            auto *frame = editing->findChild<QGroupBox *>(u"Frame%1"_s.arg(n));
+            auto *box = editing->findChild<QLineEdit *>(u"txtSuke%1"_s.arg(n));
+            QVERIFY(frame && box);
+            INSIDE(content->rect(), frame->geometry(), frame->title());
+
+            QStyleOptionGroupBox group;
+            group.initFrom(frame);
+            group.text = frame->title();
+            group.lineWidth = 1;
+            group.textAlignment = frame->alignment();
+            group.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            QStyle *style = frame->style();
+            const QRect inside = style->subControlRect(QStyle::CC_GroupBox, &group, QStyle::SC_GroupBoxContents, frame);
+            INSIDE(inside, box->geometry(), box->objectName());
+            const QRect label = style->subControlRect(QStyle::CC_GroupBox, &group, QStyle::SC_GroupBoxLabel, frame);
+            QVERIFY2(label.width() >= frame->fontMetrics().horizontalAdvance(frame->title()), qPrintable(frame->title()));
+            INSIDE(frame->rect(), label, frame->title() + u" caption"_s);
+
+            QStyleOptionFrame line;
+            line.initFrom(box);
+            line.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &line, box);
+            const QRect text = style->subElementRect(QStyle::SE_LineEditContents, &line, box);
+            QVERIFY2(text.height() >= box->fontMetrics().height(),
+                     qPrintable(u"%1: %2 px for text of %3 px"_s.arg(box->objectName()).arg(text.height())
+                                    .arg(box->fontMetrics().height())));
+            QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->objectName()));
+        }
+        for (const char *name : {"Command1", "Command2"}) {
+            auto *button = editing->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(button);
+            INSIDE(content->rect(), button->geometry(), button->text());
+            QVERIFY(button->height() >= button->sizeHint().height());
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TestEditingWindow)
+#include "tst_editingwindow.moc"
