@@ -102,6 +102,15 @@ bool fCreateShellLink(const QString &folder, const QString &name, const QString 
 // too, also when the shortcut file itself was gone already.
 bool deleteFile(const QString &path);
 
+// The system's list of installed programs, where users uninstall from (on Windows
+// 「設定」→「アプリ」, per user, without administrator rights): an entry for the
+// product in `productFolder` whose uninstall command starts klarex there, made or
+// replaced by setup and removed by klarex. Elsewhere nothing: the menu group has
+// its own "アンインストール". Like the shortcuts, an entry that cannot be made
+// does not stop setup.
+void registerUninstaller(const QString &productFolder);
+void unregisterUninstaller();
+
 // Removes one empty folder by its full path (a trailing separator is allowed);
 // false when it does not exist or is not empty. A program group's counterpart goes
 // once the folder is gone.

@@ -58,6 +58,7 @@ void Form2::Command1_Click()
         if (shortcut.desktopOnly)
             settings_.WriteSetting(Application, Section, Desktop, Set);
     }
+    Platform::registerUninstaller(productFolder_);
     messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
     settings_.WriteSetting(Application, Section, InstallMarker, Set);
     close();

@@ -77,6 +77,7 @@ void Form1::Command2_Click()
             continue;
         Platform::deleteFile(below(shortcut.folder) + shortcut.name + QStringLiteral(".lnk"));
     }
+    Platform::unregisterUninstaller();
     settings_.DeleteSection(SettingNames::Application, SettingNames::Section);
     Platform::removeFolder(below(u'\\' + Group));
     messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("アンインストールが完了しました。"));

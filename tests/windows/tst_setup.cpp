@@ -17,6 +17,8 @@ using namespace WindowsTesting;
 namespace {
 
 const QString Settings = u"HKCU\\Software\\VB and VBA Program Settings\\tavo\\startupset"_s;
+// The entry of 「設定」→「アプリ」.
+const QString Uninstall = u"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora"_s;
 
 QString group()
 {
@@ -57,6 +59,7 @@ private slots:
         for (const QString &link : allShortcuts().keys())
             QFile::remove(link);
         deleteRegistryKey(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s);
+        deleteRegistryKey(Uninstall);
     }
 
     void installAndRemove_data()
@@ -88,6 +91,20 @@ private slots:
         QCOMPARE(registryValue(Settings, u"okng"_s), std::optional<QString>(u"1"_s));
         QCOMPARE(registryValue(Settings, u"desktop"_s), desktop ? std::optional<QString>(u"1"_s) : std::nullopt);
 
+        // Listed in 「設定」→「アプリ」, for this user, until klarex runs.
+        const QString folder = QDir::toNativeSeparators(product.path());
+        const QList<std::pair<QString, QString>> entry = {
+            {u"DisplayName"_s, u"Velmora"_s},
+            {u"DisplayVersion"_s, u"1.0"_s},
+            {u"DisplayIcon"_s, folder + u"\\Velmo.exe,0"_s},
+            {u"InstallLocation"_s, folder},
+            {u"UninstallString"_s, u'"' + folder + u"\\klarex.exe\""_s},
+            {u"NoModify"_s, u"0x1"_s},
+            {u"NoRepair"_s, u"0x1"_s},
+        };
+        for (const auto &[name, value] : entry)
+            QCOMPARE(registryValue(Uninstall, name), std::optional<QString>(value));
+
         // What starts the reader at logon does start it.
         QFile::remove(product.filePath(u"started.txt"_s));
         QVERIFY(startWithShell(startupFolder() + u"/Lumetra.lnk"_s));
@@ -105,6 +122,7 @@ private slots:
             QVERIFY2(!present(link), qPrintable(link));
         QVERIFY(!present(group()));
         QVERIFY(!registryKeyExists(Settings));
+        QVERIFY(!registryKeyExists(Uninstall));
         // The programs stay.
         QVERIFY(present(product.filePath(u"Velmo.exe"_s)));
     }

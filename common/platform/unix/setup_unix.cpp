@@ -95,4 +95,8 @@ bool removeFolder(const QString &path)
     return removed;
 }
 
+void registerUninstaller(const QString &) {}
+
+void unregisterUninstaller() {}
+
 }

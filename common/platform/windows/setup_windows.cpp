@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <qt_windows.h>
 #include <objbase.h>
@@ -152,6 +153,36 @@ bool deleteFile(const QString &path)
 bool removeFolder(const QString &path)
 {
     return QDir().rmdir(realPath(path));
+}
+
+namespace {
+
+const QString UninstallKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+const QString UninstallEntry = QStringLiteral("Velmora");
+
+}
+
+void registerUninstaller(const QString &productFolder)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(productFolder));
+    const auto program = [&](const char *name) {
+        return QDir::toNativeSeparators(fileInFolder(productFolder, programFileName(QLatin1String(name))));
+    };
+    QSettings entry(UninstallKey + u'\\' + UninstallEntry, QSettings::NativeFormat);
+    entry.clear();
+    entry.setValue(QStringLiteral("DisplayName"), QStringLiteral("Velmora"));
+    entry.setValue(QStringLiteral("DisplayVersion"), QStringLiteral(VELMORA_VERSION));
+    entry.setValue(QStringLiteral("DisplayIcon"), program("Velmo") + QStringLiteral(",0"));
+    entry.setValue(QStringLiteral("InstallLocation"), folder);
+    entry.setValue(QStringLiteral("UninstallString"), u'"' + program("klarex") + u'"');
+    // Setup has nothing to change or repair: only the uninstall button is offered.
+    entry.setValue(QStringLiteral("NoModify"), 1);
+    entry.setValue(QStringLiteral("NoRepair"), 1);
+}
+
+void unregisterUninstaller()
+{
+    QSettings(UninstallKey, QSettings::NativeFormat).remove(UninstallEntry);
 }
 
 }
