@@ -1,7 +1,8 @@
 # The Windows product folder: what the programs need beside them, so that the
 # folder runs on a machine with nothing installed (and under Wine): the Qt DLLs, the
 # platform and style plugins, Qt's Japanese translations, mingw's runtime DLLs, and
-# a qt.conf that tells Qt where they lie. The tests run against the same folder.
+# a qt.conf that tells Qt where they lie; the users' guide and the licences of what
+# ships. The tests run against the same folder; the zip holds what users need of it.
 
 set(velmora_product ${CMAKE_BINARY_DIR}/bin)
 set(velmora_deployed "")
@@ -12,10 +13,11 @@ function(velmora_deploy)
   foreach(file ${ARG_FILES})
     get_filename_component(name ${file} NAME)
     set(copy ${ARG_TO}/${name})
-    # mingw's runtime comes with its debugging information, five times its code.
+    # Shipped without symbols or debugging information (mingw's runtime has five
+    # times its code of it). strip dates the file SOURCE_DATE_EPOCH when set.
     set(strip "")
     if(name MATCHES "\\.dll$")
-      set(strip COMMAND ${CMAKE_STRIP} --strip-debug ${copy})
+      set(strip COMMAND ${CMAKE_STRIP} --strip-all ${copy})
     endif()
     add_custom_command(OUTPUT ${copy}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_TO}
@@ -83,18 +85,90 @@ add_custom_target(velmora_product ALL DEPENDS ${velmora_deployed})
 set(velmora_icon ${PROJECT_SOURCE_DIR}/ui/icons/velmora.ico)
 file(WRITE ${CMAKE_BINARY_DIR}/velmora.rc "IDI_ICON1 ICON \"${velmora_icon}\"\n")
 set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES OBJECT_DEPENDS ${velmora_icon})
-foreach(program Velmo Lumetra Installer klarex)
+# Linked without symbols and without the time of the link in their headers.
+set(velmora_programs Velmo Lumetra Installer klarex)
+foreach(program ${velmora_programs})
   add_dependencies(${program} velmora_product)
   target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/velmora.rc)
+  target_link_options(${program} PRIVATE -s -Wl,--no-insert-timestamp)
 endforeach()
 
-# What a Windows user downloads: the product folder as Velmora/ in a zip.
-set(velmora_zip ${CMAKE_BINARY_DIR}/Velmora-windows.zip)
-add_custom_target(velmora_zip
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/zip/Velmora
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${velmora_product} ${CMAKE_BINARY_DIR}/zip/Velmora
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/zip/Velmora/velmo.dat ${velmora_zip}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${velmora_zip} --format=zip Velmora
-  DEPENDS velmora_product Velmo Lumetra Installer klarex
+# The guide as a page that opens by double click, made from README.ja.md by a tool
+# of the build machine (with its own Qt) that reads it as the help window does.
+include(ExternalProject)
+ExternalProject_Add(guidehtml
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/guidehtml
+  BINARY_DIR ${CMAKE_BINARY_DIR}/guidehtml
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/guidehtml/guidehtml)
+add_custom_command(OUTPUT ${velmora_product}/README.ja.html
+  COMMAND ${CMAKE_BINARY_DIR}/guidehtml/guidehtml ${PROJECT_SOURCE_DIR}/README.ja.md ${velmora_product}/README.ja.html
+  DEPENDS guidehtml ${PROJECT_SOURCE_DIR}/README.ja.md VERBATIM)
+
+# The licences of everything shipped: Qt's and those of the third-party code in it,
+# collected from the Qt source it was built from (tools/windows.sh), and those of
+# mingw-w64's and GCC's runtime, as Debian ships them.
+if(NOT VELMORA_QT_NOTICES OR NOT EXISTS ${VELMORA_QT_NOTICES}/LICENSES/LGPL-3.0-only.txt)
+  message(FATAL_ERROR "Qt's licence notices are not found: VELMORA_QT_NOTICES=${VELMORA_QT_NOTICES} "
+    "(tools/windows.sh collects them from Qt's source)")
+endif()
+set(velmora_licences ${velmora_product}/licenses)
+file(GLOB_RECURSE qt_notices RELATIVE ${VELMORA_QT_NOTICES} ${VELMORA_QT_NOTICES}/*)
+set(velmora_licence_files "")
+foreach(notice ${qt_notices})
+  get_filename_component(folder ${velmora_licences}/Qt/${notice} DIRECTORY)
+  add_custom_command(OUTPUT ${velmora_licences}/Qt/${notice}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_QT_NOTICES}/${notice} ${velmora_licences}/Qt/${notice}
+    DEPENDS ${VELMORA_QT_NOTICES}/${notice} VERBATIM)
+  list(APPEND velmora_licence_files licenses/Qt/${notice})
+endforeach()
+function(velmora_debian_version package result)
+  execute_process(COMMAND dpkg-query -W -f=\${Version} ${package}
+    OUTPUT_VARIABLE version RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "The Debian package ${package} is not installed")
+  endif()
+  set(${result} ${version} PARENT_SCOPE)
+endfunction()
+velmora_debian_version(mingw-w64-x86-64-dev VELMORA_MINGW_VERSION)
+velmora_debian_version(gcc-mingw-w64-x86-64-posix-runtime VELMORA_GCC_RUNTIME_VERSION)
+foreach(pair "mingw-w64.txt=mingw-w64-x86-64-dev" "gcc-runtime.txt=gcc-mingw-w64-x86-64-posix-runtime")
+  string(REPLACE "=" ";" pair ${pair})
+  list(GET pair 0 name)
+  list(GET pair 1 package)
+  add_custom_command(OUTPUT ${velmora_licences}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${velmora_licences}
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/${package}/copyright ${velmora_licences}/${name}
+    DEPENDS /usr/share/doc/${package}/copyright VERBATIM)
+  list(APPEND velmora_licence_files licenses/${name})
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/licenses-README.txt.in ${velmora_licences}/README.txt @ONLY NEWLINE_STYLE CRLF)
+list(APPEND velmora_licence_files licenses/README.txt)
+list(TRANSFORM velmora_licence_files PREPEND ${velmora_product}/ OUTPUT_VARIABLE licence_outputs)
+add_custom_target(velmora_release_files ALL DEPENDS ${licence_outputs} ${velmora_product}/README.ja.html)
+
+# What a Windows user downloads: the product folder as Velmora/ in a zip, without
+# what only the tests use (the offscreen platform, Qt Test) or a data file of a
+# run. The same sources give the same bytes (cmake/makezip.py).
+set(velmora_shipped
+  ${velmora_licence_files}
+  README.ja.md README.ja.html ${velmora_screenshots}
+  qt.conf plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll
+  translations/qtbase_ja.qm)
+foreach(file ${qt_dlls} ${runtime_dlls})
+  get_filename_component(name ${file} NAME)
+  list(APPEND velmora_shipped ${name})
+endforeach()
+foreach(program ${velmora_programs})
+  list(APPEND velmora_shipped ${program}.exe)
+endforeach()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(velmora_zip ${CMAKE_BINARY_DIR}/Velmora-${PROJECT_VERSION}-windows-x64.zip)
+add_custom_target(velmora_zip ALL
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/makezip.py ${velmora_zip} Velmora ${velmora_product}
+    ${velmora_shipped}
+  DEPENDS velmora_product velmora_release_files velmora_guide ${velmora_programs}
   VERBATIM)

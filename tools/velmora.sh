@@ -79,7 +79,6 @@ case "${1:-}" in
     packages+=("${windows_packages[@]}")
     install_missing
     build_windows
-    echo "$windows_build/Velmora-windows.zip"
     ;;
   *)
     echo "使い方: $0 run | test | windows" >&2

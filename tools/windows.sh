@@ -10,6 +10,8 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 locales
   dpkg-dev xz-utils
+  # The guide page and the zip: Python packs it, advzip compresses it further.
+  python3 advancecomp
   cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   fonts-ipafont-gothic
 )
@@ -56,7 +58,7 @@ find_qt_prefix() {
 }
 
 fail_step() {
-  echo "Qt for Windows: step failed: $1" >&2
+  echo "Windows build: step failed: $1" >&2
   exit 1
 }
 
@@ -97,55 +99,93 @@ configure_qt() {
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 }
 
-# Builds Qt in a private folder beside the cache and publishes it whole, with its
-# marker, by one rename; runs at once wait on the lock for it, so no run ever sees,
-# uses or deletes a half-built Qt. A folder without its marker is built again.
+# Makes the cache folder $1 with the function $2 and publishes it whole, with its
+# marker (holding $3), by one rename. $2 gets the folder to fill and a private work
+# folder beside the cache. Runs at once wait on the lock for it, so no run ever
+# sees, uses or deletes a half-made folder; a folder without its marker is made
+# again.
+ensure_cached() {
+  local folder=$1 make=$2 marker=$3
+  [ ! -e "$folder/.complete" ] || return 0
+  mkdir -p "$windows_cache" || fail_step "making the cache folder"
+  local lock
+  exec {lock}>"$windows_cache/qt.lock" || fail_step "opening the cache's lock"
+  flock "$lock" || fail_step "locking the cache"
+  if [ ! -e "$folder/.complete" ]; then
+    local work=$folder.tmp.$$
+    # Holding the lock, no other run makes it: what lies there was left by a killed one.
+    rm -rf "$folder" "$folder".tmp.* "$folder.build"
+    mkdir -p "$work/result" || fail_step "making the work folder"
+    "$make" "$work/result" "$work"
+    echo "$marker" > "$work/result/.complete" || fail_step "marking $folder complete"
+    qt_step "publishing $folder" mv -T "$work/result" "$folder"
+    rm -rf "$work"
+  fi
+  exec {lock}>&-
+}
+
+# Qt for Windows, built in $2 and installed into $1. Qt 6 finds its files relative
+# to its DLLs and CMake files, so it may be installed elsewhere than the prefix it
+# was configured for.
 build_qt() {
-  local prefix=$1 work=$1.tmp.$$ started=$SECONDS src
-  # Holding the lock, no other run builds: what lies there was left by a killed one.
-  rm -rf "$prefix" "$prefix".tmp.* "$prefix.build"
-  # Qt 6 finds its files relative to its DLLs and CMake files, so it may be
-  # installed elsewhere than the prefix it was configured for.
+  local into=$1 work=$2 started=$SECONDS src
   qt_step "fetching Qt's source" fetch_qt_source "$work/source" >&2
   src=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
   [ -n "$src" ] || fail_step "unpacking Qt's source"
   mkdir -p "$work/build" || fail_step "making the build folder"
-  (cd "$work/build" && configure_qt "$src" "$prefix") >&2 || fail_step configure
+  (cd "$work/build" && configure_qt "$src" "$qt_prefix") >&2 || fail_step configure
   qt_step build cmake --build "$work/build" --parallel "$windows_jobs" >&2
-  qt_step install cmake --install "$work/build" --prefix "$work/qt" >&2
-  echo "Debian source package qt6-base $qt_version, built with: ${qt_options[*]}" \
-    > "$work/qt/.complete" || fail_step "marking the build complete"
-  qt_step publishing mv -T "$work/qt" "$prefix"
-  rm -rf "$work"
+  qt_step install cmake --install "$work/build" --prefix "$into" >&2
   echo "Qt for Windows built in $((SECONDS - started)) s" >&2
 }
 
-# Sets qt_prefix to a whole Qt for Windows, built first when the cache has none.
+# The licence texts and notices of Qt and of the third-party code in its source,
+# which travel with Qt's DLLs in the zip.
+collect_qt_notices() {
+  local into=$1 work=$2 src
+  qt_step "fetching Qt's source" fetch_qt_source "$work/source" >&2
+  src=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
+  [ -n "$src" ] || fail_step "unpacking Qt's source"
+  qt_step "collecting Qt's notices" python3 "$root/cmake/qtnotices.py" "$src" "$into/notices"
+}
+
+# Sets qt_prefix to a whole Qt for Windows and qt_notices to its notices, each
+# made first when the cache has none.
 ensure_qt() {
   find_qt_prefix
-  mkdir -p "$windows_cache" || fail_step "making the cache folder"
-  [ ! -e "$qt_prefix/.complete" ] || return 0
-  local lock
-  exec {lock}>"$windows_cache/qt.lock"
-  flock "$lock" || fail_step "locking the cache"
-  [ -e "$qt_prefix/.complete" ] || build_qt "$qt_prefix"
-  exec {lock}>&-
+  ensure_cached "$qt_prefix" build_qt \
+    "Debian source package qt6-base $qt_version, built with: ${qt_options[*]}"
+  qt_notices="$windows_cache/qt-notices-$qt_version"
+  ensure_cached "$qt_notices" collect_qt_notices "Debian source package qt6-base $qt_version"
 }
 
 configure_windows() {
   ensure_qt
+  # The sources' own date, not the build's, in everything built from them: the
+  # same commit gives the same zip, wherever and whenever it is built.
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct) || fail_step "the date of the last commit"
+  export SOURCE_DATE_EPOCH
   local prefix=$qt_prefix
   cmake -S "$root" -B "$windows_build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DVELMORA_QT_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \
+    -DVELMORA_QT_SOURCE="qt6-base $qt_version" -DVELMORA_QT_NOTICES="$qt_notices/notices" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/wine-run.sh"
 }
 
-# The four programs in build-windows/bin with all they need, and the zip of it.
+# The four programs in build-windows/bin with all they need, and the zip of it,
+# named with its SHA-256: the same commit gives the same bytes.
 build_windows() {
   configure_windows
   cmake --build "$windows_build" --parallel "$windows_jobs" --target velmora_zip
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
+  [ -n "$version" ] || fail_step "the version of the build"
+  local zip="$windows_build/Velmora-$version-windows-x64.zip"
+  [ -f "$zip" ] || fail_step "packing $zip"
+  echo "$zip"
+  sha256sum "$zip"
 }
 
 # The Windows test suites under Wine, after the Linux ones, in one Wine prefix for

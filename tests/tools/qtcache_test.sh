@@ -20,6 +20,7 @@ run_ensure() {
     source "$root/tools/windows.sh"
     qt_host_version() { echo "6.4.2+dfsg-1"; }
     qt_cache_key() { echo fake; }
+    collect_qt_notices() { mkdir -p "$1/notices"; }
     fetch_qt_source() {
       mkdir -p "$1/qt6-base-6.4.2/project"
       cat > "$1/qt6-base-6.4.2/project/CMakeLists.txt" <<CMAKE
