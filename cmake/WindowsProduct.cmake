@@ -7,6 +7,20 @@
 set(velmora_product ${CMAKE_BINARY_DIR}/bin)
 set(velmora_deployed "")
 
+# The date of the sources, for what the build dates (the stripped DLLs' headers,
+# the zip's entries): the one tools/windows.sh gives (the last commit's), else the
+# last commit's when configured.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(velmora_source_date $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE velmora_source_date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT velmora_source_date MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "The date of the sources is not known: set SOURCE_DATE_EPOCH or build from a git clone")
+endif()
+set(velmora_dated ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${velmora_source_date})
+
 # velmora_deploy(FILES... TO folder)
 function(velmora_deploy)
   cmake_parse_arguments(ARG "" "TO" "FILES" ${ARGN})
@@ -14,10 +28,10 @@ function(velmora_deploy)
     get_filename_component(name ${file} NAME)
     set(copy ${ARG_TO}/${name})
     # Shipped without symbols or debugging information (mingw's runtime has five
-    # times its code of it). strip dates the file SOURCE_DATE_EPOCH when set.
+    # times its code of it), dated as the sources.
     set(strip "")
     if(name MATCHES "\\.dll$")
-      set(strip COMMAND ${CMAKE_STRIP} --strip-all ${copy})
+      set(strip COMMAND ${velmora_dated} ${CMAKE_STRIP} --strip-all ${copy})
     endif()
     add_custom_command(OUTPUT ${copy}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_TO}
@@ -168,7 +182,7 @@ endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(velmora_zip ${CMAKE_BINARY_DIR}/Velmora-${PROJECT_VERSION}-windows-x64.zip)
 add_custom_target(velmora_zip ALL
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/makezip.py ${velmora_zip} Velmora ${velmora_product}
+  COMMAND ${velmora_dated} ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/makezip.py ${velmora_zip} Velmora ${velmora_product}
     ${velmora_shipped}
   DEPENDS velmora_product velmora_release_files velmora_guide ${velmora_programs}
   VERBATIM)
