@@ -163,6 +163,10 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/licenses-README.txt.in ${velmora_lice
 list(APPEND velmora_licence_files licenses/README.txt)
 list(TRANSFORM velmora_licence_files PREPEND ${velmora_product}/ OUTPUT_VARIABLE licence_outputs)
 add_custom_target(velmora_release_files ALL DEPENDS ${licence_outputs} ${velmora_product}/README.ja.html)
+foreach(file ${velmora_licence_files} README.ja.html)
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES ${velmora_product}/${file} DESTINATION ./${folder})
+endforeach()
 
 # What a Windows user downloads: the product folder as Velmora/ in a zip, without
 # what only the tests use (the offscreen platform, Qt Test) or a data file of a
