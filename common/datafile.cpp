@@ -1,6 +1,7 @@
 #include "datafile.h"
 
 #include "dates.h"
+#include "encodingguess.h"
 #include "platform.h"
 
 #include <QByteArrayView>
@@ -95,15 +96,6 @@ QString decodeUtf8(QByteArrayView bytes)
         stored += storableField(character) ? character : QStringView(u"？");
     }
     return stored;
-}
-
-bool isUtf8Text(QByteArrayView bytes)
-{
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
-        return true;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    [[maybe_unused]] const QString text = decoder(bytes);
-    return !decoder.hasError();
 }
 
 // Finds the file's fields one after the other, as bytes: quotes, commas, blanks and
@@ -217,11 +209,15 @@ QByteArrayView withoutMark(QByteArrayView bytes)
     return bytes.startsWith(Utf8Mark) ? bytes.sliced(sizeof Utf8Mark - 1) : bytes;
 }
 
-bool allUtf8(const RawRecords &fields)
+// Which code page the fields are in, when the file does not say.
+bool readsAsUtf8(const RawRecords &fields)
 {
-    return std::all_of(fields.begin(), fields.end(), [](const auto &record) {
-        return std::all_of(record.begin(), record.end(), isUtf8Text);
-    });
+    EncodingGuess guess;
+    for (const auto &record : fields) {
+        for (QByteArrayView field : record)
+            guess.add(field);
+    }
+    return guess.isUtf8();
 }
 
 ParseResult decodeRecords(const QByteArray &bytes, const RawRecords &fields, QString (*decode)(QByteArrayView))
@@ -243,20 +239,17 @@ ParseResult decodeRecords(const QByteArray &bytes, const RawRecords &fields, QSt
 
 } // namespace
 
-// Every file the editor writes reads back cleanly as code page 932. Other files are
-// UTF-8 when all of them is: short UTF-8 text is often valid code page 932 as well,
-// while code page 932 text is hardly ever valid UTF-8.
+// A file that begins with UTF-8's byte-order mark is UTF-8 whatever follows; any
+// other is read in the code page that its fields read more plausibly in. The editor
+// writes code page 932 and no mark; a text editor or a script that saves the file
+// again may write either.
 ParseResult parse(const QByteArray &bytes)
 {
     const QByteArrayView text = withoutMark(bytes);
     RawRecords fields;
     scanRecords(text, fields);
-    if (text.size() == bytes.size()) {
-        ParseResult codePage = decodeRecords(bytes, fields, decodeCodePage);
-        if (codePage.clean || !allUtf8(fields))
-            return codePage;
-    }
-    return decodeRecords(bytes, fields, decodeUtf8);
+    const bool utf8 = text.size() != bytes.size() || readsAsUtf8(fields);
+    return decodeRecords(bytes, fields, utf8 ? decodeUtf8 : decodeCodePage);
 }
 
 ReadResult readFile(const QString &path)

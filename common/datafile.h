@@ -34,9 +34,9 @@ struct ParseResult
 
 // Reads the first 100 records with the field reader that both programs share.
 // The bytes are code page 932, or UTF-8 when they begin with its byte-order mark
-// (which is skipped) or when they are valid UTF-8 and are not what encode() writes;
-// what UTF-8 holds beyond code page 932 gets the look-alikes of withCodePageForms()
-// or reads as "？".
+// (which is skipped) or when they are valid UTF-8 and read more plausibly as it
+// (EncodingGuess); what UTF-8 holds beyond code page 932 gets the look-alikes of
+// withCodePageForms() or reads as "？".
 // Missing records and records whose key is not eight digits naming a real day read
 // as free rows; a day written more than once reads as often as written. Bytes that
 // are no character, characters no field can hold, and what a field holds past

@@ -91,10 +91,12 @@ private slots:
         QTest::newRow("NEC-selected IBM ED 40") << QByteArray("\xed\x40") << u"纊"_s << false;
         QTest::newRow("user-defined F0 40") << QByteArray("\xf0\x40") << u"\uE000"_s << true;
         QTest::newRow("half-width katakana") << QByteArray("\xb1\xdf") << u"ｱﾟ"_s << true;
-        // Also valid UTF-8 (ý, あ`): a file the editor wrote reads back as written.
+        // Also valid UTF-8 (ý, а, ±, ×), but less likely so: a file the editor wrote
+        // reads back as written.
         QTest::newRow("katakana that is UTF-8 too") << QByteArray("\xc3\xbd") << u"ﾃｽ"_s << true;
-        QTest::newRow("kanji and Ａ that are UTF-8 too") << QByteArray("\xe3\x81\x82\x60") << u"\u7E3AＡ"_s
-                                                        << true;
+        QTest::newRow("katakana that is Cyrillic in UTF-8") << QByteArray("\xd0\xb0") << u"ﾐｰ"_s << true;
+        QTest::newRow("katakana that is ± in UTF-8") << QByteArray("\xc2\xb1") << u"ﾂｱ"_s << true;
+
     }
 
     void readsCodePage932()
@@ -106,6 +108,25 @@ private slots:
         const DataFile::ParseResult result = DataFile::parse(fileWithEntry(bytes));
         QCOMPARE(result.records[0].entry(1), text);
         QCOMPARE(result.clean, writtenBack);
+    }
+
+    // Saved again as UTF-8 by a text editor or a script, a file keeps the editor's
+    // shape, and the bytes of many short words are valid code page 932 too.
+    void readsUtf8InEditorsShape_data()
+    {
+        QTest::addColumn<QString>("entry");
+        for (const QString &entry : {u"会議"_s, u"誕生日"_s, u"東京出張"_s, u"カレー"_s, u"ミーティング"_s,
+                                     u"10時 歯医者"_s, u"ｱﾙﾊﾞｲﾄ"_s, u"①打合せ"_s})
+            QTest::newRow(qPrintable(entry)) << entry;
+    }
+
+    void readsUtf8InEditorsShape()
+    {
+        QFETCH(QString, entry);
+
+        const DataFile::ParseResult result = DataFile::parse(fileWithEntry(entry.toUtf8()));
+        QCOMPARE(result.records[0].entry(1), entry);
+        QVERIFY(!result.clean);
     }
 
     void emptyBookIs1600Bytes()
@@ -207,6 +228,10 @@ private slots:
         QTest::newRow("LF line ends")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\n\"20000508\",\"e\",\"f\",\"g\",\"h\"\n")
             << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+        // Valid UTF-8 as well, where it is "±".
+        QTest::newRow("LF line ends, katakana only")
+            << ("\"20000507\",\"\xc2\xb1\",\"\",\"\",\"\"\n" + QByteArray("\"\",\"\",\"\",\"\",\"\"\n").repeated(99))
+            << QStringList{u"20000507|ﾂｱ|||"_s};
         QTest::newRow("CR line ends")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\"20000508\",\"e\",\"f\",\"g\",\"h\"\r")
             << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
