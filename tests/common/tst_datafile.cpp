@@ -266,6 +266,11 @@ private slots:
             << Utf8Mark + QString(u"20000507,会費¥1000 〜 😀,é,,\r\n"_s).toUtf8()
             << QStringList{u"20000507|会費￥1000 ～ ？|？||"_s};
         QTest::newRow("only the mark") << Utf8Mark << QStringList();
+        // The mark decides: fields that are code page 932 (会議, 東京) read as UTF-8,
+        // their bytes as "？".
+        QTest::newRow("mark before fields that are not UTF-8")
+            << Utf8Mark + "\"20000507\",\"\x89\xef\x8b\x63\",\"\x93\x8c\x8b\x9e\",\"\",\"\"\r\n" + rest
+            << QStringList{u"20000507|？？？c|？？？？||"_s, u"20000508|資料作成|||"_s};
     }
 
     // Damage never crashes and never reads past the end; well-formed records read
