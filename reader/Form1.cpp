@@ -195,6 +195,12 @@ bool Form1::load()
     setWindowTitle(QGuiApplication::applicationDisplayName());
     Ui::placeInTopRightCorner(*this);
 
+    // Without its folder's name the reader would look for the file somewhere else.
+    if (productFolder_.isEmpty()) {
+        tellCannotStart(QStringLiteral("このフォルダの名前は読み取れません。\r\n"
+                                       "フォルダの名前を変えてから、もう一度実行してください。"));
+        return false;
+    }
     const DataFile::ReadResult file =
         DataFile::readFile(Platform::fileInFolder(productFolder_, DataFile::FileName));
     switch (file.status) {

@@ -33,7 +33,8 @@ public:
     // false when "startup" holds exactly "no", and the reader ends at once.
     static bool startupGate(const SettingsStore &settings);
 
-    // `productFolder` is where the data file is looked for.
+    // `productFolder` is where the data file is looked for; "" when its name cannot
+    // be read, which load() refuses.
     Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
           QString productFolder, QWidget *parent = nullptr);
 

@@ -182,6 +182,7 @@ private slots:
     void missingFile();
     void missingFileRealMessageBox();
     void unreadableFile();
+    void unreadableFolderName();
     void opensOnToday();
     void todaysEntries_data();
     void todaysEntries();
@@ -326,6 +327,24 @@ void Form1Test::unreadableFile()
     QCOMPARE(message.icon, Ui::Icon::Exclamation);
     QVERIFY(!reader.window->isVisible());
     reader.window.reset();
+    QCOMPARE(reader.storedSettings(), settingsBefore);
+}
+
+void Form1Test::unreadableFolderName()
+{
+    // Platform::productFolder() gives "" for a folder whose name is no text.
+    Reader reader;
+    reader.setStartup(QString());
+    const QByteArray settingsBefore = reader.storedSettings();
+
+    reader.boxes.answer(Ui::Answer::Ok);
+    Form1 window(reader.clock, reader.boxes, reader.settings, QString());
+    QVERIFY(!window.load());
+    QCOMPARE(reader.boxes.texts(),
+             QStringList{QStringLiteral("このフォルダの名前は読み取れません。\r\nフォルダの名前を変えてから、"
+                                        "もう一度実行してください。\r\nプログラムを終了します。")});
+    QCOMPARE(reader.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QVERIFY(!window.isVisible());
     QCOMPARE(reader.storedSettings(), settingsBefore);
 }
 
