@@ -209,11 +209,15 @@ QByteArrayView withoutMark(QByteArrayView bytes)
     return bytes.startsWith(Utf8Mark) ? bytes.sliced(sizeof Utf8Mark - 1) : bytes;
 }
 
-// Which code page the fields are in, when the file does not say.
+// Which code page the fields are in, when the file does not say. Only the records
+// that are read count: were the bytes of a record dropped for its key to decide,
+// the file written without them could read in the other code page.
 bool readsAsUtf8(const RawRecords &fields)
 {
     EncodingGuess guess;
     for (const auto &record : fields) {
+        if (!Dates::isValidKey(QString::fromLatin1(record[0])))
+            continue;
         for (QByteArrayView field : record)
             guess.add(field);
     }

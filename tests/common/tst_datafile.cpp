@@ -262,6 +262,10 @@ private slots:
         QTest::newRow("no mark, no code page 932")
             << QString(u"\"20000507\",\"手で書いた予定\",\"ｱｲｳ\",\"\",\"\"\r\n"_s).toUtf8() + rest
             << QStringList{u"20000507|手で書いた予定|ｱｲｳ||"_s, u"20000508|資料作成|||"_s};
+        QTest::newRow("a record that is not read has no say in the code page")
+            << QString(u"\"20000507\",\"会議\",\"\",\"\",\"\"\r\n"_s).toUtf8()
+                   + "\"20001399\",\"\x89\xef\x8b\x63\",\"\",\"\",\"\"\r\n"
+            << QStringList{u"20000507|会議|||"_s};
         QTest::newRow("characters beyond code page 932")
             << Utf8Mark + QString(u"20000507,会費¥1000 〜 😀,é,,\r\n"_s).toUtf8()
             << QStringList{u"20000507|会費￥1000 ～ ？|？||"_s};
