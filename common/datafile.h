@@ -18,9 +18,9 @@ using Records = std::array<DayRecord, RecordCount>;
 
 // More than any book can fill; a longer file is damaged and read only this far.
 constexpr qint64 ReadLimit = 64 * 1024 * 1024;
-// No field reads longer than this many characters: twice what an entry box takes,
-// and small enough that whatever parse() gives is written back within ReadLimit,
-// so a file this program wrote is always read back whole.
+// No field reads longer than this many characters, and no entry box takes more:
+// small enough that whatever parse() gives is written back within ReadLimit, so a
+// file this program wrote is always read back whole.
 constexpr int FieldLimit = 64 * 1024;
 
 struct ParseResult

@@ -1,11 +1,15 @@
 #include "dialogparts.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +31,40 @@ public:
     }
 };
 
+class CommitLimit final : public QObject
+{
+public:
+    CommitLimit(QLineEdit *box, std::function<void(const QString &)> rest)
+        : QObject(box), box_(box), rest_(std::move(rest))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != box_ || event->type() != QEvent::InputMethod)
+            return false;
+        const auto *input = static_cast<QInputMethodEvent *>(event);
+        const QString commit = input->commitString();
+        // The commit takes the place of the selection and of what the event replaces.
+        const qsizetype kept = box_->text().size() - box_->selectedText().size() - input->replacementLength();
+        qsizetype room = std::max<qsizetype>(0, box_->maxLength() - kept);
+        if (commit.size() <= room)
+            return false;
+        if (room > 0 && commit[room - 1].isHighSurrogate())
+            --room;
+        QInputMethodEvent fitting(input->preeditString(), input->attributes());
+        fitting.setCommitString(commit.left(room), input->replacementStart(), input->replacementLength());
+        QCoreApplication::sendEvent(box_, &fitting);
+        rest_(commit.mid(room));
+        return true;
+    }
+
+private:
+    QLineEdit *box_;
+    std::function<void(const QString &)> rest_;
+};
+
 QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleName, int length)
 {
     auto *box = new QLineEdit(dialog);
@@ -35,12 +73,27 @@ QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleN
     box->setMaxLength(length);
     box->setInputMethodHints(Qt::ImhDigitsOnly);
     box->setValidator(new HalfWidthDigits(box));
+    // Into the box that the full one handed the focus to; past the day box, to the
+    // button, where typed digits do nothing either.
+    whenCommitOverflows(box, [box](const QString &rest) {
+        auto *next = qobject_cast<QLineEdit *>(box->window()->focusWidget());
+        if (!next || next == box)
+            return;
+        QInputMethodEvent more;
+        more.setCommitString(rest);
+        QCoreApplication::sendEvent(next, &more);
+    });
     // Room for the digits and a little more, never the width of a sentence.
     box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(length + 2, u'0'))
                        + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
     return box;
 }
 
+}
+
+void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)> rest)
+{
+    new CommitLimit(box, std::move(rest));
 }
 
 QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right)

@@ -2,9 +2,12 @@
 
 #include <Qt>
 
+#include <functional>
+
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QString;
 class QWidget;
 
 // Pieces the editor's dialogs and windows share.
@@ -21,10 +24,16 @@ QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right);
 // The width of a box or label that shows one schedule entry.
 int entryWidth(const QWidget *widget);
 
+// Lets `box` take of what an input method commits into it only what it has room
+// for, in whole characters, and hands the rest to `rest`: on its own a QLineEdit
+// keeps what fits of a commit and drops the rest without a word.
+void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)> rest);
+
 // The line "西暦 [year] 年 [month] 月 [day] 日" that the date dialog and the
 // deletion dialog share. Full-width digits turn into half-width ones as they come
 // in. A box that is full hands the focus on after every change of its text, typed,
-// deleted, pasted or set by the program.
+// deleted, pasted or set by the program; what an input method commits beyond a
+// full box goes on to the next one, as typed keys would.
 struct DateLine
 {
     explicit DateLine(QWidget *dialog);

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,10 @@ frmAddSuke::frmAddSuke(Module1 &module)
         box->setObjectName(QStringLiteral("txtSuke%1").arg(n));
         box->setAccessibleName(caption);
         box->setMinimumWidth(entryWidth(box));
+        // As long as a field of the data file reads back, so that an entry opened
+        // and confirmed stays as it was.
+        box->setMaxLength(DataFile::FieldLimit);
+        whenCommitOverflows(box, [this](const QString &rest) { tellNotTaken(rest); });
         auto *frameLayout = new QVBoxLayout(frame);
         frameLayout->addWidget(box);
         layout->addWidget(frame);
@@ -101,6 +106,20 @@ frmAddSuke::frmAddSuke(Module1 &module)
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void frmAddSuke::tellNotTaken(const QString &rest)
+{
+    const qsizetype characters = rest.toUcs4().size();
+    // Once the input method is done with the box.
+    QTimer::singleShot(0, this, [this, characters] {
+        module_.boxes().tell(this, Module1::AppTitle,
+                             QStringLiteral("1つのスケジュールに入るのは%1文字までです。\r\n"
+                                            "入りきらなかった%2文字は入力されていません。")
+                                 .arg(DataFile::FieldLimit)
+                                 .arg(characters),
+                             Ui::Icon::Exclamation);
+    });
 }
 
 void frmAddSuke::showEntries(const DayRecord &day)

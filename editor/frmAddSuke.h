@@ -28,6 +28,8 @@ private:
 
     void Form_Load();
     void Command1_Click();
+    // Tells the user that an input method committed more than the box could take.
+    void tellNotTaken(const QString &rest);
     // The first character that no entry may hold, or empty when all may be stored.
     QString firstRefusedCharacter() const;
     // Entry n (1 to 4) as it is stored: as typed, but with what input methods outside

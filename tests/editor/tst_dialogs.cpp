@@ -20,6 +20,7 @@
 #include <functional>
 
 using namespace EditorTest;
+using namespace Qt::StringLiterals;
 using Ui::Answer;
 using Ui::Icon;
 
@@ -257,6 +258,8 @@ private slots:
     void dateDialogRealMessageBox();
     void yearsBelowThousand_data();
     void yearsBelowThousand();
+    void commitBeyondDateBox_data();
+    void commitBeyondDateBox();
 
     void editingWindowLooks();
     void editingWindowDiscards_data();
@@ -267,6 +270,10 @@ private slots:
     void entryCharacters_data();
     void entryCharacters();
     void inputMethodLookAlikes();
+    void longEntryKeptWhole_data();
+    void longEntryKeptWhole();
+    void commitBeyondEntryBox_data();
+    void commitBeyondEntryBox();
     void twoWindowsForOneDay();
     void dateListOpensStoredEntries_data();
     void dateListOpensStoredEntries();
@@ -607,6 +614,41 @@ void tst_dialogs::yearsBelowThousand()
     QVERIFY(fixture.dateListItems().isEmpty());
 }
 
+void tst_dialogs::commitBeyondDateBox_data()
+{
+    QTest::addColumn<QStringList>("commits");
+    QTest::addColumn<QStringList>("boxes"); // year, month, day afterwards
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("one digit too many") << QStringList{"20271"} << QStringList{"2027", "1", ""} << "txtMonth";
+    QTest::newRow("into the day box") << QStringList{"2027123"} << QStringList{"2027", "12", "3"} << "txtDay";
+    QTest::newRow("full width, past the day box")
+        << QStringList{"２０２７１２３１５"} << QStringList{"2027", "12", "31"} << "Command1";
+    QTest::newRow("after a typed year") << QStringList{"202", "712"} << QStringList{"2027", "12", ""} << "txtDay";
+}
+
+// An input method may commit more digits than a box takes; the rest goes on to the
+// next box, just as the same digits typed one by one do.
+void tst_dialogs::commitBeyondDateBox()
+{
+    QFETCH(QStringList, commits);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, focus);
+
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    frmNew *dialog = openDateDialog(window);
+    QVERIFY(dialog);
+    FOCUS_IS(box(dialog, "txtYear"));
+    for (const QString &commit : commits)
+        commitText(QApplication::focusWidget(), commit);
+
+    QCOMPARE(QStringList({box(dialog, "txtYear")->text(), box(dialog, "txtMonth")->text(),
+                          box(dialog, "txtDay")->text()}),
+             boxes);
+    FOCUS_IS(child<QWidget>(dialog, focus));
+    dialog->close();
+}
+
 void tst_dialogs::editingWindowLooks()
 {
     EditorFixture fixture;
@@ -623,8 +665,8 @@ void tst_dialogs::editingWindowLooks()
         auto *frame = child<QGroupBox>(editing, QStringLiteral("Frame%1").arg(n));
         QCOMPARE(frame->title(), QStringLiteral("スケジュール%1").arg(n));
         QCOMPARE(entryBox(editing, n)->parentWidget(), frame);
-        // No limit on an entry's length.
-        QCOMPARE(entryBox(editing, n)->maxLength(), 32767);
+        // An entry as long as a field of the data file can be.
+        QCOMPARE(entryBox(editing, n)->maxLength(), DataFile::FieldLimit);
     }
     QCOMPARE(button(editing, "Command1")->text(), QStringLiteral("OK"));
     QCOMPARE(button(editing, "Command2")->text(), QStringLiteral("キャンセル"));
@@ -866,6 +908,74 @@ void tst_dialogs::inputMethodLookAlikes()
     QCOMPARE(day.entry(2), QStringLiteral("\uFF0D5℃"));
     QVERIFY(fixture.module().SaveBook());
     QVERIFY(fixture.dataFile().contains("\x8e\x9e\x81\x60\x31\x32"));
+}
+
+void tst_dialogs::longEntryKeptWhole_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("past 32,767 characters") << 40000;
+    QTest::newRow("as long as a field reads") << int(DataFile::FieldLimit);
+}
+
+// A day opened and confirmed unchanged stays byte for byte what it was, however long
+// its entries: nothing is cut, and there is no change to save.
+void tst_dialogs::longEntryKeptWhole()
+{
+    QFETCH(int, length);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({{"20000510", {QByteArray("\x95\x5c").repeated(length), "", "", Plan.bytes}}});
+    const QByteArray before = fixture.dataFile();
+    fixture.start();
+    QPointer<frmAddSuke> editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
+    QCOMPARE(entryBox(editing, 1)->text(), QString(length, u'表'));
+    QTest::keyClick(button(editing, "Command1"), Qt::Key_Return);
+
+    QTRY_VERIFY(!editing);
+    QVERIFY(!fixture.module().BookChanged());
+    QVERIFY(fixture.module().SaveBook());
+    QCOMPARE(fixture.dataFile(), before);
+}
+
+void tst_dialogs::commitBeyondEntryBox_data()
+{
+    QTest::addColumn<int>("room"); // characters left in the box
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<int>("left"); // characters not taken
+    QTest::newRow("one too many") << 2 << u"会議室"_s << u"会議"_s << 1;
+    QTest::newRow("full box") << 0 << u"会議"_s << QString() << 2;
+    QTest::newRow("half a surrogate pair of room") << 2 << u"あ😀"_s << u"あ"_s << 1;
+}
+
+// What does not fit is told, never dropped in silence; the box holds only what it
+// shows, and no half of a character.
+void tst_dialogs::commitBeyondEntryBox()
+{
+    QFETCH(int, room);
+    QFETCH(QString, commit);
+    QFETCH(QString, taken);
+    QFETCH(int, left);
+
+    EditorFixture fixture;
+    fixture.start();
+    fixture.module().CurrentKey = QStringLiteral("20000510");
+    QPointer<frmAddSuke> editing = frmAddSuke::open(fixture.module());
+    QLineEdit *entry = entryBox(editing, 2);
+    const QString filled(entry->maxLength() - room, u'a');
+    entry->setText(filled);
+    entry->setFocus();
+    fixture.boxes.answer(Answer::Ok);
+    commitText(entry, commit);
+
+    QCOMPARE(entry->text(), filled + taken);
+    QTRY_COMPARE(fixture.boxes.shown().size(), 1);
+    checkBox(fixture.boxes, 0,
+             QStringLiteral("1つのスケジュールに入るのは%1文字までです。\r\n入りきらなかった%2文字は入力されていません。")
+                 .arg(DataFile::FieldLimit)
+                 .arg(left),
+             Icon::Exclamation);
+    QVERIFY(editing && editing->isVisible());
 }
 
 void tst_dialogs::twoWindowsForOneDay()
