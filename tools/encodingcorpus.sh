@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Measures how often the data file's code page is guessed wrong on a large corpus of
 # real Japanese text: Debian's Japanese manual pages (manpages-ja), their prose cut
-# into entries and written in the editor's shape both ways. Needs build/ (see
-# velmora.sh). The text is only read here, never kept in the repository.
+# into entries and written in the editor's shape both ways. Needs build/, or with
+# "windows" build-windows/, whose test then runs under Wine (see velmora.sh). The
+# text is only read here, never kept in the repository.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+run=()
 test_binary="$root/build/tests/common_encodingcorpus"
-[ -x "$test_binary" ] || { echo "build first: $test_binary is missing" >&2; exit 1; }
+if [ "${1:-}" = windows ]; then
+  run=("$root/tools/wine-run.sh")
+  test_binary="$root/build-windows/tests/common_encodingcorpus.exe"
+fi
+[ -f "$test_binary" ] || { echo "build first: $test_binary is missing" >&2; exit 1; }
 
 if ! dpkg-query -W -f='${Status}' manpages-ja 2>/dev/null | grep -q 'install ok installed'; then
   sudo=()
@@ -31,4 +37,6 @@ with open(sys.argv[1], 'w', encoding='utf-8') as out:
                     out.write(sentence.strip() + '\n')
 PY
 echo "corpus: $(wc -l <"$corpus") sentences, $(wc -c <"$corpus") bytes of UTF-8"
-VELMORA_CORPUS="$corpus" QT_QPA_PLATFORM=offscreen "$test_binary" -silent -v1 | grep -E 'QINFO|FAIL|Totals'
+# Wine hands on no variable starting with QT_; WINEQT_X reaches the program as QT_X.
+VELMORA_CORPUS="$corpus" QT_QPA_PLATFORM=offscreen "${run[@]}" "$test_binary" -silent -v1 \
+  | grep -E 'QINFO|FAIL|Totals'

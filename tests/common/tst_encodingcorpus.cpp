@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -26,6 +27,15 @@ QStringList entries(const QString &path, int longest, std::mt19937 &random)
             pieces += piece;
     }
     return pieces;
+}
+
+// Systems differ in what stands for a bad byte: U+FFFD or a control character.
+bool validCodePage932(const QByteArray &bytes)
+{
+    const QString text = Platform::fromCodePage932(bytes);
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || (c.category() == QChar::Other_Control && c != u'\r' && c != u'\n');
+    });
 }
 
 }
@@ -80,7 +90,7 @@ private slots:
                 QStringDecoder utf8Decoder(QStringConverter::Utf8);
                 [[maybe_unused]] const QString asUtf8 = utf8Decoder(codePage);
                 codePageAlsoUtf8 += !utf8Decoder.hasError();
-                utf8AlsoCodePage += !Platform::fromCodePage932(utf8).contains(QChar::ReplacementCharacter);
+                utf8AlsoCodePage += validCodePage932(utf8);
             }
             codePageMisreads += DataFile::parse(codePage).records != records;
             utf8Misreads += DataFile::parse(utf8).records != records;
