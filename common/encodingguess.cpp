@@ -38,8 +38,10 @@ const std::bitset<0x10000> &commonKanji()
 // cheaper than half such a character: "ﾂｱ" is C2 B1, and so is "±" in UTF-8.
 int cost(char32_t c)
 {
+    // Systems stand for a byte that is no character with U+FFFD or a control
+    // character, and Windows keeps DEL after a first byte: all of them cost alike.
     if (c < 0x80)
-        return c < 0x20 && c != u'\t' ? 100 : 0;
+        return (c < 0x20 && c != u'\t') || c == 0x7F ? 100 : 0;
     if ((c >= 0x3000 && c <= 0x30FF) || (c <= 0xFFFF && commonKanji()[c]))
         return 1; // kana, Japanese punctuation, common kanji
     if ((c >= 0xFF01 && c <= 0xFF5E) || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0x2010 && c <= 0x206F))
