@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace DataFile {
@@ -103,105 +104,173 @@ QString decodeUtf8(QByteArrayView bytes)
 // inside a character. Blanks before a field are skipped, a line end separates
 // fields like a comma, and a line of nothing but blanks holds no field (a blank
 // line in a hand-edited file must not shift every later record).
+// The bytes may come in pieces, each call seeing all bytes so far: the scanner
+// goes on where it stopped, so the file is scanned once however it is read.
 class FieldScanner
 {
 public:
-    explicit FieldScanner(QByteArrayView bytes) : bytes_(bytes) {}
-
-    // The bytes of the next field; empty once the bytes are used up.
-    QByteArrayView next()
+    struct Field
     {
-        for (;;) {
-            skipBlanks();
-            if (!atLineStart_ || !atLineEnd())
-                break;
-            skipLineEnd();
-        }
-        if (atEnd())
-            return {};
-        atLineStart_ = false;
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
 
-        QByteArrayView text;
-        if (current() == '"') {
-            ++pos_;
-            const qsizetype start = pos_;
-            // A field whose closing quote is missing ends with its line.
-            while (!atEnd() && current() != '"' && !atLineEnd())
-                ++pos_;
-            text = bytes_.sliced(start, pos_ - start);
-            if (!atEnd() && current() == '"') {
-                ++pos_;
-                // Anything between the closing quote and the separator is dropped.
-                skipToSeparator();
+    // The next field, or nothing when it does not end within `bytes` and more may
+    // follow. Once `bytes` are used up and `last`, every further field is empty.
+    std::optional<Field> next(QByteArrayView bytes, bool last)
+    {
+        bytes_ = bytes;
+        last_ = last;
+        for (;;) {
+            switch (phase_) {
+            case Phase::BeforeField:
+                skipBlanks();
+                if (atEnd())
+                    return last ? std::optional(Field{pos_, 0}) : std::nullopt;
+                if (atLineStart_ && atLineEnd()) {
+                    if (!skipLineEnd())
+                        return std::nullopt;
+                    continue;
+                }
+                atLineStart_ = false;
+                if (current() == '"') {
+                    start_ = ++pos_;
+                    phase_ = Phase::Quoted;
+                } else {
+                    start_ = pos_;
+                    phase_ = Phase::Unquoted;
+                }
+                continue;
+            case Phase::Quoted:
+                // A field whose closing quote is missing ends with its line.
+                pos_ = findFirst(pos_, '"');
+                if (atEnd() && !last)
+                    return std::nullopt;
+                end_ = pos_;
+                if (!atEnd() && current() == '"') {
+                    ++pos_;
+                    // Anything between the closing quote and the separator is dropped.
+                    phase_ = Phase::AfterQuote;
+                } else {
+                    phase_ = Phase::Separator;
+                }
+                continue;
+            case Phase::AfterQuote:
+            case Phase::Unquoted:
+                pos_ = findFirst(pos_, ',');
+                if (atEnd() && !last)
+                    return std::nullopt;
+                if (phase_ == Phase::Unquoted) {
+                    end_ = pos_;
+                    while (end_ > start_ && isBlank(bytes_[end_ - 1]))
+                        --end_;
+                }
+                phase_ = Phase::Separator;
+                continue;
+            case Phase::Separator:
+                if (!atEnd()) {
+                    if (current() == ',')
+                        ++pos_;
+                    else if (!skipLineEnd())
+                        return std::nullopt;
+                }
+                phase_ = Phase::BeforeField;
+                return Field{start_, end_ - start_};
             }
-        } else {
-            const qsizetype start = pos_;
-            skipToSeparator();
-            qsizetype end = pos_;
-            while (end > start && isBlank(bytes_[end - 1]))
-                --end;
-            text = bytes_.sliced(start, end - start);
         }
-        skipSeparator();
-        return text;
     }
 
-    bool atEnd() const { return pos_ >= bytes_.size(); }
+    // True when `bytes` go on after what has been scanned.
+    bool moreFollow(QByteArrayView bytes) const { return pos_ < bytes.size(); }
 
 private:
+    enum class Phase { BeforeField, Quoted, AfterQuote, Unquoted, Separator };
+
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+    bool atEnd() const { return pos_ >= bytes_.size(); }
     char current() const { return bytes_[pos_]; }
     bool atLineEnd() const { return !atEnd() && (current() == '\r' || current() == '\n'); }
 
+    // Where the first `stop`, CR or LF lies from `from` on, or the end: memchr()
+    // runs through a long damaged field far faster than a loop over its bytes.
+    qsizetype findFirst(qsizetype from, char stop) const
+    {
+        qsizetype end = bytes_.size();
+        for (const char c : {stop, '\r', '\n'}) {
+            if (const void *found = std::memchr(bytes_.data() + from, c, size_t(end - from)))
+                end = static_cast<const char *>(found) - bytes_.data();
+        }
+        return end;
+    }
     void skipBlanks()
     {
         while (!atEnd() && isBlank(current()))
             ++pos_;
     }
-    void skipToSeparator()
+    // CR LF, a lone CR or a lone LF; false when a CR ends the bytes so far and its
+    // LF may still come (after the 100th record, a file that ends with that LF is
+    // still whole).
+    bool skipLineEnd()
     {
-        while (!atEnd() && current() != ',' && !atLineEnd())
+        if (current() == '\r') {
+            if (pos_ + 1 >= bytes_.size() && !last_)
+                return false;
             ++pos_;
-    }
-    // CR LF, a lone CR or a lone LF.
-    void skipLineEnd()
-    {
-        if (!atEnd() && current() == '\r')
-            ++pos_;
+        }
         if (!atEnd() && current() == '\n')
             ++pos_;
         atLineStart_ = true;
-    }
-    void skipSeparator()
-    {
-        if (atEnd())
-            return;
-        if (current() == ',')
-            ++pos_;
-        else
-            skipLineEnd();
+        return true;
     }
 
     QByteArrayView bytes_;
+    bool last_ = false;
+    Phase phase_ = Phase::BeforeField;
     qsizetype pos_ = 0;
+    qsizetype start_ = 0;
+    qsizetype end_ = 0;
     bool atLineStart_ = true;
 };
 
 using RawRecords = std::array<std::array<QByteArrayView, FieldCount>, RecordCount>;
 
-// The bytes of the first 100 records' fields, each cut to FieldBytesLimit. True when
-// more bytes follow the last of them, so that no more of the file can change them.
-bool scanRecords(QByteArrayView bytes, RawRecords &fields)
+// The first 100 records' fields, found in bytes that may come in pieces.
+class RecordScanner
 {
-    FieldScanner scanner(bytes);
-    for (auto &record : fields) {
-        for (QByteArrayView &field : record) {
-            field = scanner.next();
-            field.truncate(std::min(field.size(), FieldBytesLimit));
+public:
+    // Scans on in `bytes` (all of them so far, UTF-8's mark left out). True once the
+    // 100 records are complete and more bytes follow them, so that no more of the
+    // file can change them.
+    bool scan(QByteArrayView bytes, bool last)
+    {
+        for (; found_ < qsizetype(fields_.size()); ++found_) {
+            const std::optional<FieldScanner::Field> field = scanner_.next(bytes, last);
+            if (!field)
+                return false;
+            fields_[found_] = *field;
         }
+        return scanner_.moreFollow(bytes);
     }
-    return !scanner.atEnd();
-}
+
+    // The bytes of each field, cut to FieldBytesLimit, once `bytes` were scanned
+    // with `last`.
+    RawRecords fields(QByteArrayView bytes) const
+    {
+        RawRecords raw;
+        for (int r = 0; r < RecordCount; ++r) {
+            for (int f = 0; f < FieldCount; ++f) {
+                const FieldScanner::Field &field = fields_[r * FieldCount + f];
+                raw[r][f] = bytes.sliced(field.start, std::min(field.size, FieldBytesLimit));
+            }
+        }
+        return raw;
+    }
+
+private:
+    FieldScanner scanner_;
+    std::array<FieldScanner::Field, RecordCount * FieldCount> fields_;
+    qsizetype found_ = 0;
+};
 
 // The bytes after UTF-8's byte-order mark, if there is one.
 QByteArrayView withoutMark(QByteArrayView bytes)
@@ -241,19 +310,25 @@ ParseResult decodeRecords(const QByteArray &bytes, const RawRecords &fields, QSt
     return result;
 }
 
-} // namespace
-
 // A file that begins with UTF-8's byte-order mark is UTF-8 whatever follows; any
 // other is read in the code page that its fields read more plausibly in. The editor
 // writes code page 932 and no mark; a text editor or a script that saves the file
 // again may write either.
+ParseResult decodeScanned(const QByteArray &bytes, const RawRecords &fields)
+{
+    const QByteArrayView text = withoutMark(bytes);
+    const bool utf8 = text.size() != bytes.size() || readsAsUtf8(fields);
+    return decodeRecords(bytes, fields, utf8 ? decodeUtf8 : decodeCodePage);
+}
+
+} // namespace
+
 ParseResult parse(const QByteArray &bytes)
 {
     const QByteArrayView text = withoutMark(bytes);
-    RawRecords fields;
-    scanRecords(text, fields);
-    const bool utf8 = text.size() != bytes.size() || readsAsUtf8(fields);
-    return decodeRecords(bytes, fields, utf8 ? decodeUtf8 : decodeCodePage);
+    RecordScanner scanner;
+    scanner.scan(text, true);
+    return decodeScanned(bytes, scanner.fields(text));
 }
 
 ReadResult readFile(const QString &path)
@@ -263,27 +338,37 @@ ReadResult readFile(const QString &path)
         return result;
     result.status = ReadResult::Status::ReadFailed;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Straight into the one buffer below, with no copy in between.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return result;
 
-    // In growing pieces, so that a file costs what its first 100 records do.
+    // In growing pieces, so that a file costs what its first 100 records do, into
+    // one buffer that never moves: a damaged file costs reading ReadLimit bytes
+    // once, and as much memory. Untouched, the room set aside costs nothing.
+    // One byte past the limit tells a longer file from one of just that size.
     QByteArray bytes;
+    bytes.reserve(std::clamp(file.size(), qint64(FirstChunk), ReadLimit + 1));
+    RecordScanner scanner;
     bool whole = false;
     bool failed = false;
-    RawRecords fields;
-    for (qint64 chunk = FirstChunk; bytes.size() <= ReadLimit; chunk *= 2) {
-        const QByteArray more = file.read(std::min(chunk, ReadLimit + 1 - bytes.size()));
-        failed = file.error() != QFileDevice::NoError;
-        whole = more.isEmpty() && !failed;
-        if (failed || whole)
-            break;
-        bytes += more;
-        if (scanRecords(withoutMark(bytes), fields))
+    for (qint64 chunk = FirstChunk;; chunk *= 2) {
+        const qsizetype before = bytes.size();
+        bytes.resize(before + std::min(chunk, ReadLimit + 1 - before));
+        const qint64 got = file.read(bytes.data() + before, bytes.size() - before);
+        bytes.truncate(before + std::max(got, qint64(0)));
+        failed = got < 0;
+        whole = got == 0;
+        const bool last = failed || whole || bytes.size() > ReadLimit;
+        if (last)
+            bytes.truncate(std::min(bytes.size(), ReadLimit));
+        // Whether the bytes begin with UTF-8's mark is known from three bytes on.
+        if (bytes.size() < qsizetype(sizeof Utf8Mark - 1) && !last)
+            continue;
+        if (scanner.scan(withoutMark(bytes), last) || last)
             break;
     }
-    bytes.truncate(ReadLimit);
     result.status = failed ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
-    result.contents = parse(bytes);
+    result.contents = decodeScanned(bytes, scanner.fields(withoutMark(bytes)));
     result.contents.clean = result.contents.clean && whole;
     return result;
 }

@@ -381,6 +381,48 @@ private slots:
         QCOMPARE(result.contents.clean, clean);
     }
 
+    // The file is read in pieces, the first one 64 KiB: whatever the piece ends in,
+    // the file reads as the same bytes read at once do.
+    void readFileInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("rest");
+        QTest::addColumn<int>("cut"); // where in `rest` the first piece ends
+
+        const QByteArray day = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
+        const QByteArray book = day + FreeLine.repeated(98);
+        QTest::newRow("a key cut") << book << 3;
+        QTest::newRow("a comma cut") << book << 11;
+        QTest::newRow("a line end cut") << book << int(day.indexOf('\n'));
+        QTest::newRow("a blank line cut") << QByteArray("  \r\n" + book) << 2;
+        QTest::newRow("the last record ends the piece") << book << int(book.size());
+        QTest::newRow("the last line end cut") << book << int(book.size() - 1);
+        QTest::newRow("something after the last record")
+            << QByteArray(book + "x") << int(book.size());
+    }
+
+    void readFileInPieces()
+    {
+        QFETCH(QByteArray, rest);
+        QFETCH(int, cut);
+
+        // The first record's entry fills the piece up to the cut.
+        const QByteArray start = "\"20000507\",\"";
+        const QByteArray end = "\",\"\",\"\",\"\"\r\n";
+        const int piece = 64 * 1024;
+        const QByteArray bytes = start + QByteArray(piece - cut - start.size() - end.size(), 'x') + end + rest;
+        QCOMPARE(bytes.indexOf(rest) + cut, piece);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, bytes);
+        const DataFile::ReadResult result = DataFile::readFile(path);
+        const DataFile::ParseResult atOnce = DataFile::parse(bytes);
+        QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
+        QCOMPARE(result.contents.records, atOnce.records);
+        QCOMPARE(result.contents.clean, atOnce.clean);
+        QCOMPARE(result.contents.records[1].key(), QStringLiteral("20000508"));
+    }
+
     void readFileThatIsNone()
     {
         QTemporaryDir dir;
