@@ -2,9 +2,11 @@
 
 #include "atomicwrite.h"
 #include "datafile.h"
+#include "platform.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <utility>
@@ -54,14 +56,33 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
     return SaveStatus::Saved;
 }
 
-// Copies the file as it lies on disk now, whatever its size, atomically too, so
-// that a failed copy never leaves half a backup over an older one.
+// Keeps the file as it lies on disk now, whatever its size, as the backup: the file
+// itself under a second name where the file system allows (costing nothing, and the
+// backup is the original byte for byte), a copy elsewhere. Either way the backup is
+// replaced in one step, so a failure never leaves half a backup over an older one,
+// and the file keeps its name throughout.
 bool BookFile::keepCopyOfOriginal()
 {
     // Gone, or no longer a regular file (whose open might wait for good): nothing
     // of the original is left to keep.
     if (!QFileInfo(path_).isFile())
         return true;
+    return linkOriginal() || copyOriginal();
+}
+
+bool BookFile::linkOriginal()
+{
+    const QString name = backupPath() + u'.' + QString::number(QRandomGenerator::global()->generate64(), 36);
+    if (!Platform::makeHardLink(path_, name))
+        return false;
+    const bool replaced = Platform::replaceFile(name, backupPath());
+    // Where the backup already was this very file, the rename leaves both names.
+    QFile::remove(name);
+    return replaced;
+}
+
+bool BookFile::copyOriginal()
+{
     QFile original(path_);
     if (!original.open(QIODevice::ReadOnly)) {
         lastError_ = original.errorString();

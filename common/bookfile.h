@@ -5,9 +5,10 @@
 #include <QString>
 
 // The book's file on disk: loads it, and replaces it whole and atomically.
-// When the file did not read cleanly (or could not be read), its bytes are kept
-// beside it (path + ".bak") before it is first replaced, so a hand-edited file is
-// never lost without a trace; when that copy cannot be made, the save fails.
+// When the file did not read cleanly (or could not be read), it is kept beside
+// itself (path + ".bak", a second name of the same file where the file system
+// allows, a copy elsewhere) before it is first replaced, so a hand-edited file is
+// never lost without a trace; when that backup cannot be made, the save fails.
 class BookFile
 {
 public:
@@ -37,6 +38,8 @@ public:
 
 private:
     bool keepCopyOfOriginal();
+    bool linkOriginal();
+    bool copyOriginal();
 
     QString path_;
     // The loaded file did not read cleanly and has not been replaced yet.

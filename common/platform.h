@@ -47,6 +47,14 @@ QString fromCodePage932(QByteArrayView bytes);
 extern const int ReplaceAttempts;
 constexpr unsigned long ReplacePauseMs = 100;
 
+// Gives the file `existing` (a symbolic link's target) the further name `name`,
+// which must not exist yet: a hard link, so the file stays as it is under both names
+// at no cost. False where the file system or the system cannot make one.
+bool makeHardLink(const QString &existing, const QString &name);
+// Renames `from` to `to` in one step, replacing the file `to` names; what `to` named
+// stays whole when it fails.
+bool replaceFile(const QString &from, const QString &to);
+
 // What a program needs to tell a second start of itself from the first: a per-user
 // folder for its lock file, and the name of a local server (QLocalServer) that only
 // the same user reaches, from `name`. On Windows the server is a named pipe, whose

@@ -10,8 +10,10 @@
 #include <QThread>
 
 #include <cerrno>
+#include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +33,25 @@ QByteArray bytesOf(const ScheduleBook &book)
 QStringList filesIn(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+ino_t fileNumber(const QString &path)
+{
+    struct stat info{};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A folder on another file system than the tests' own, where no hard link from
+// here can reach: the shared memory one. Null where there is none.
+std::unique_ptr<QTemporaryDir> folderElsewhere(const QTemporaryDir &here)
+{
+    struct stat ours{};
+    struct stat shared{};
+    if (stat(QFile::encodeName(here.path()).constData(), &ours) != 0 || stat("/dev/shm", &shared) != 0
+        || ours.st_dev == shared.st_dev)
+        return nullptr;
+    auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/velmora-XXXXXX"));
+    return folder->isValid() ? std::move(folder) : nullptr;
 }
 
 }
@@ -106,6 +127,63 @@ private slots:
         QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
         QCOMPARE(TestSupport::readFile(backup), original);
         QCOMPARE(TestSupport::readFile(path), bytesOf(book));
+    }
+
+    void backupIsTheOriginalItself_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("no older backup") << QString();
+        QTest::newRow("an older backup") << QStringLiteral("older");
+        QTest::newRow("the backup is this file already") << QStringLiteral("same");
+    }
+
+    // However large the original, the backup costs nothing: it is the original
+    // itself under a second name, and the data file keeps its name throughout.
+    void backupIsTheOriginalItself()
+    {
+        QFETCH(QString, before);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        const QString backup = path + QStringLiteral(".bak");
+        TestSupport::writeFile(path, HandEdited);
+        const ino_t original = fileNumber(path);
+        if (before == QLatin1String("older"))
+            TestSupport::writeFile(backup, "older copy");
+        else if (before == QLatin1String("same"))
+            QCOMPARE(link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()), 0);
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
+        QCOMPARE(fileNumber(backup), original);
+        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        QCOMPARE(TestSupport::readFile(path), bytesOf(book));
+        QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
+    }
+
+    // Where no link can reach the original (it lies on another file system), the
+    // backup is a copy of it.
+    void backupOfOriginalElsewhereIsACopy()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(dir);
+        if (!elsewhere)
+            QSKIP("no second file system at /dev/shm");
+        const QString path = dir.filePath(DataFile::FileName);
+        const QString backup = path + QStringLiteral(".bak");
+        const QString original = elsewhere->filePath(DataFile::FileName);
+        TestSupport::writeFile(original, HandEdited);
+        QVERIFY(QFile::link(original, path));
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        QCOMPARE(file.save(book), BookFile::SaveStatus::Saved);
+        QVERIFY(QFileInfo(backup).isFile() && !QFileInfo(backup).isSymLink());
+        QCOMPARE(TestSupport::readFile(backup), HandEdited);
+        QCOMPARE(TestSupport::readFile(original), bytesOf(book));
+        QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
     }
 
     void backupIsAsPrivateAsTheFile_data()
@@ -245,6 +323,7 @@ private slots:
         QTest::addColumn<QString>("failing");
 
         QTest::newRow("new file") << bytesOf(ScheduleBook()) << QStringLiteral("full") << DataFile::FileName;
+        // Only a copy writes: the original lies on another file system.
         QTest::newRow("copy of unclean original")
             << QByteArray(HandEdited + QByteArray(8000, ' ')) << QStringLiteral("empty")
             << DataFile::FileName + QStringLiteral(".bak");
@@ -260,7 +339,16 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(DataFile::FileName);
-        TestSupport::writeFile(path, original);
+        std::unique_ptr<QTemporaryDir> elsewhere;
+        if (failing == DataFile::FileName) {
+            TestSupport::writeFile(path, original);
+        } else {
+            elsewhere = folderElsewhere(dir);
+            if (!elsewhere)
+                QSKIP("no second file system at /dev/shm");
+            TestSupport::writeFile(elsewhere->filePath(DataFile::FileName), original);
+            QVERIFY(QFile::link(elsewhere->filePath(DataFile::FileName), path));
+        }
 
         QProcess helper;
         helper.start(QStringLiteral(CORE_HELPER),

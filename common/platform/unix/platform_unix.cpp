@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include <climits>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -17,6 +19,18 @@ constexpr QChar Separator = u'/';
 
 // A rename over a file that is open elsewhere succeeds here.
 const int ReplaceAttempts = 1;
+
+bool makeHardLink(const QString &existing, const QString &name)
+{
+    return ::linkat(AT_FDCWD, QFile::encodeName(existing).constData(), AT_FDCWD,
+                    QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW)
+        == 0;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 QString productFolder()
 {

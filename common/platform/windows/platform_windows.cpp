@@ -5,6 +5,8 @@
 
 #include <qt_windows.h>
 
+#include <string>
+
 namespace Platform {
 
 namespace {
@@ -15,6 +17,11 @@ constexpr QChar Separator = u'/';
 // per application below it, one key per section below that, one value per setting.
 const QString RegistrySettings = QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings");
 
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
 bool inRegistry(const QString &location)
 {
     return location.startsWith(QLatin1String("HKEY_"), Qt::CaseInsensitive);
@@ -23,6 +30,17 @@ bool inRegistry(const QString &location)
 }
 
 const int ReplaceAttempts = 30;
+
+bool makeHardLink(const QString &existing, const QString &name)
+{
+    return CreateHardLinkW(nativePath(name).c_str(), nativePath(existing).c_str(), nullptr);
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
 
 QString productFolder()
 {
