@@ -342,18 +342,19 @@ ReadResult readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return result;
 
-    // In growing pieces, so that a file costs what its first 100 records do, into
-    // one buffer that never moves: a damaged file costs reading ReadLimit bytes
-    // once, and as much memory. Untouched, the room set aside costs nothing.
+    // In growing pieces, so that a file costs what its first 100 records do, read
+    // straight into one buffer that grows (in place, where the system can): a
+    // damaged file costs reading ReadLimit bytes once, and about as much memory.
     // One byte past the limit tells a longer file from one of just that size.
     QByteArray bytes;
-    bytes.reserve(std::clamp(file.size(), qint64(FirstChunk), ReadLimit + 1));
     RecordScanner scanner;
     bool whole = false;
     bool failed = false;
     for (qint64 chunk = FirstChunk;; chunk *= 2) {
         const qsizetype before = bytes.size();
-        bytes.resize(before + std::min(chunk, ReadLimit + 1 - before));
+        const qsizetype piece = std::min(chunk, ReadLimit + 1 - before);
+        bytes.reserve(before + piece);
+        bytes.resize(before + piece);
         const qint64 got = file.read(bytes.data() + before, bytes.size() - before);
         bytes.truncate(before + std::max(got, qint64(0)));
         failed = got < 0;

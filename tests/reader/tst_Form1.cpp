@@ -188,7 +188,6 @@ private slots:
     void todaysEntries();
     void longEntries_data();
     void longEntries();
-    void startUpCost_data();
     void startUpCost();
     void windowLook();
     void arrowPictures();
@@ -467,27 +466,26 @@ void Form1Test::longEntries()
         QVERIFY(line.size() <= 41);
 }
 
-void Form1Test::startUpCost_data()
-{
-    QTest::addColumn<qint64>("size");
-    QTest::newRow("2 KB") << qint64(0);
-    QTest::newRow("1 GiB, the first 100 records good") << (qint64(1) << 30);
-}
-
-// Start-up with a day to show, as at every logon; a file of 1 GiB whose first 100
-// records are good must cost what the 2 KB one costs.
+// Start-up with a day to show, as at every logon: a file of 1 GiB whose first 100
+// records are good costs what a 2 KB one costs.
 void Form1Test::startUpCost()
 {
-    QFETCH(qint64, size);
-    Reader reader(QDate(2000, 5, 7));
     const QByteArray book = bookFile({{QStringLiteral("20000507"), QStringLiteral("朝会"), {}, {}, {}}});
-    reader.writeData(book);
-    if (size > 0)
-        QVERIFY(QFile::resize(reader.dataFile(), size));
-    QBENCHMARK {
-        Form1 window(reader.clock, reader.boxes, reader.settings, reader.productFolder.path());
-        QVERIFY(window.load());
-    }
+    Reader small(QDate(2000, 5, 7));
+    small.writeData(book);
+    Reader large(QDate(2000, 5, 7));
+    large.writeData(book);
+    QVERIFY(QFile::resize(large.dataFile(), qint64(1) << 30));
+
+    const auto start = [](Reader &reader) {
+        return [&reader] {
+            Form1 window(reader.clock, reader.boxes, reader.settings, reader.productFolder.path());
+            QVERIFY(window.load());
+        };
+    };
+    const double ratio = TestSupport::costRatio(start(small), start(large));
+    qInfo("1 GiB against 2 KB: %.2f", ratio);
+    QVERIFY2(ratio < 2, qPrintable(QStringLiteral("a 1 GiB file costs %1 times a 2 KB one").arg(ratio)));
 }
 
 void Form1Test::windowLook()

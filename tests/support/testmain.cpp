@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace TestSupport {
 
@@ -102,6 +104,27 @@ void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs)
         }
     });
     timer->start(10);
+}
+
+double costRatio(const std::function<void()> &floor, const std::function<void()> &subject, int runs)
+{
+    const auto timed = [](const std::function<void()> &action) {
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        return timer.nsecsElapsed();
+    };
+    std::vector<qint64> floors;
+    std::vector<qint64> subjects;
+    for (int run = 0; run < runs; ++run) {
+        floors.push_back(timed(floor));
+        subjects.push_back(timed(subject));
+    }
+    const auto median = [](std::vector<qint64> &costs) {
+        std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
+        return double(std::max<qint64>(costs[costs.size() / 2], 1));
+    };
+    return median(subjects) / median(floors);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -26,6 +26,11 @@ void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs = 500
 // waits for an answer that nobody gives.
 void endModalsOfFailedTests();
 
+// How many times what `subject` costs is what `floor` costs: the medians of `runs`
+// runs of each, taken in turn so that both meet the same load on the machine. For
+// benchmarks, which compare with a floor of the same run, never with a fixed time.
+double costRatio(const std::function<void()> &floor, const std::function<void()> &subject, int runs = 15);
+
 // Writes `bytes` to `path`, replacing it; fails the test on error.
 void writeFile(const QString &path, const QByteArray &bytes);
 // The bytes of `path`; empty when it cannot be read.
