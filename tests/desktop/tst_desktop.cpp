@@ -121,6 +121,8 @@ void DesktopTest::readerInTopRightCorner()
     // And it stood there from the moment it came into view.
     QVERIFY(firstSight.frame);
     QCOMPARE(*firstSight.frame, WindowManager::frameOnScreen(reader));
+    // With the programs' icon for the window manager's title bar and task list.
+    QVERIFY(WindowManager::hasIcon(reader));
 }
 
 void DesktopTest::editingWindowsLeaveDateListFree()

@@ -90,13 +90,19 @@ xcb_atom_t atom(const char *name)
     return answer ? answer->atom : xcb_atom_t(XCB_NONE);
 }
 
-bool hasFrameExtents(xcb_window_t window)
+// The length in bytes of the CARDINAL property `name` of `window`, read up to
+// `longs` 32-bit values.
+int propertyLength(xcb_window_t window, const char *name, uint32_t longs)
 {
     auto property = reply(xcb_get_property_reply(
-        connection(),
-        xcb_get_property(connection(), false, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        connection(), xcb_get_property(connection(), false, window, atom(name), XCB_ATOM_CARDINAL, 0, longs),
         nullptr));
-    return property && xcb_get_property_value_length(property.get()) == 16;
+    return property ? xcb_get_property_value_length(property.get()) : 0;
+}
+
+bool hasFrameExtents(xcb_window_t window)
+{
+    return propertyLength(window, "_NET_FRAME_EXTENTS", 4) == 16;
 }
 
 }
@@ -120,6 +126,12 @@ QRect frameOnScreen(const QWidget &window)
     // The frame's X border, if it has one, is part of what the user sees.
     const int border = g->border_width;
     return QRect(g->x, g->y, g->width + 2 * border, g->height + 2 * border);
+}
+
+bool hasIcon(const QWidget &window)
+{
+    // Width, height, then that many pixels: a picture of at least one pixel.
+    return propertyLength(client(window), "_NET_WM_ICON", 3) == 12;
 }
 
 int titleRoom(const QWidget &window)

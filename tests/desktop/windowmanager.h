@@ -21,6 +21,9 @@ bool waitForFrame(const QWidget &window);
 // screen coordinates.
 QRect frameOnScreen(const QWidget &window);
 
+// True when `window` gives the window manager a picture for its icon (_NET_WM_ICON).
+bool hasIcon(const QWidget &window);
+
 // The width openbox gives the title of `window`: its title bar holds the
 // window icon, the label and the buttons as child windows, and the label is the
 // widest of them. 0 when there is no title bar.
