@@ -192,15 +192,22 @@ private:
     bool atLineEnd() const { return !atEnd() && (current() == '\r' || current() == '\n'); }
 
     // Where the first `stop`, CR or LF lies from `from` on, or the end: memchr()
-    // runs through a long damaged field far faster than a loop over its bytes.
+    // runs through a long damaged field far faster than a loop over its bytes, a
+    // block at a time so that the three searches read memory once.
     qsizetype findFirst(qsizetype from, char stop) const
     {
-        qsizetype end = bytes_.size();
-        for (const char c : {stop, '\r', '\n'}) {
-            if (const void *found = std::memchr(bytes_.data() + from, c, size_t(end - from)))
-                end = static_cast<const char *>(found) - bytes_.data();
+        constexpr qsizetype Block = 4096;
+        for (qsizetype block = from; block < bytes_.size(); block += Block) {
+            const qsizetype blockEnd = std::min(block + Block, bytes_.size());
+            qsizetype end = blockEnd;
+            for (const char c : {stop, '\r', '\n'}) {
+                if (const void *found = std::memchr(bytes_.data() + block, c, size_t(end - block)))
+                    end = static_cast<const char *>(found) - bytes_.data();
+            }
+            if (end < blockEnd)
+                return end;
         }
-        return end;
+        return bytes_.size();
     }
     void skipBlanks()
     {

@@ -71,7 +71,9 @@ case "${1:-}" in
     source "$root/tools/xserver.sh"
     trap xserver_stop EXIT
     xserver_start
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)"
+    # Benchmarks are left to a quiet machine: ctest -L benchmark.
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" \
+      -LE benchmark
     source "$root/tools/windows.sh" && test_windows
     ;;
   windows)

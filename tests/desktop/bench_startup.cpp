@@ -1,0 +1,223 @@
+// Benchmarks of whole program starts on the X server with its window manager: the
+// time from starting a program until the window manager maps its window, and the
+// program's peak memory by then. Each compares with a floor measured in the same
+// run, interleaved, by the medians: a regression fails them, a busy machine not.
+
+#include "datafile.h"
+#include "testmain.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One program in a product folder of its own, with the libraries it needs beside it.
+struct Product
+{
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    QString program;
+
+    explicit Product(const QString &built)
+    {
+        const QFileInfo file(built);
+        for (const QFileInfo &part : file.dir().entryInfoList({file.fileName(), QStringLiteral("*.so")}, QDir::Files))
+            QFile::copy(part.filePath(), folder.filePath(part.fileName()));
+        program = folder.filePath(file.fileName());
+    }
+    QString dataFile() const { return folder.filePath(DataFile::FileName); }
+};
+
+struct Start
+{
+    qint64 nsecs = 0;
+    qint64 peakKiB = 0;
+};
+
+// Starts `product`, waits until a window of it is mapped and ends it.
+Start start(const Product &product)
+{
+    xcb_connection_t *x = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> own(x, &xcb_disconnect);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    std::free(xcb_request_check(x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &events)));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), product.home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), product.home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), product.home.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(product.program, {});
+    Start result;
+    pollfd socket{xcb_get_file_descriptor(x), POLLIN, 0};
+    while (result.nsecs == 0 && timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
+        poll(&socket, 1, 100);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(x)) {
+            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY && result.nsecs == 0)
+                result.nsecs = timer.nsecsElapsed();
+            std::free(event);
+        }
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                result.peakKiB = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    process.kill();
+    process.waitForFinished();
+    if (result.nsecs == 0)
+        QTest::qFail("the program showed no window", __FILE__, __LINE__);
+    return result;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+struct Comparison
+{
+    double time = 0;     // the subject's time over the floor's
+    double extraMiB = 0; // the subject's peak memory above the floor's
+};
+
+// `floor` and `subject` started in turn; `before` runs before each start.
+Comparison compare(const Product &floor, const Product &subject, const std::function<void()> &before = {})
+{
+    std::vector<double> floors;
+    std::vector<double> subjects;
+    std::vector<double> extras;
+    for (int run = 0; run < 9; ++run) {
+        if (before)
+            before();
+        const Start f = start(floor);
+        if (before)
+            before();
+        const Start s = start(subject);
+        floors.push_back(double(f.nsecs));
+        subjects.push_back(double(s.nsecs));
+        extras.push_back(double(s.peakKiB - f.peakKiB) / 1024);
+    }
+    qInfo("medians: %.1f ms against %.1f ms", median(subjects) / 1e6, median(floors) / 1e6);
+    return {median(subjects) / median(floors), median(extras)};
+}
+
+QByteArray record(const QString &key, const QString &entry)
+{
+    QByteArray bytes;
+    DataFile::Records records;
+    records[0].key() = key;
+    records[0].entry(1) = entry;
+    DataFile::encode(records, bytes);
+    return bytes;
+}
+
+QString key(QDate date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+}
+
+class StartupBenchmark : public QObject
+{
+    Q_OBJECT
+private slots:
+    void damagedFile_data();
+    void damagedFile();
+    void firstSaveOfHugeFile();
+    void readerAgainstBareWindow();
+};
+
+void StartupBenchmark::damagedFile_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("reader") << QStringLiteral(LUMETRA_PROGRAM);
+    QTest::newRow("editor") << QStringLiteral(VELMO_PROGRAM);
+}
+
+// A damaged file of 1 GiB without line ends, read up to the limit once: what reading
+// that costs (here about 70 ms), where it cost six times a start before, and no more
+// memory than the limit and 40 MB.
+void StartupBenchmark::damagedFile()
+{
+    QFETCH(QString, program);
+    Product good(program);
+    Product damaged(program);
+    TestSupport::writeFile(good.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
+    TestSupport::writeFile(damaged.dataFile(), QByteArray(DataFile::ReadLimit + 1024, 'x'));
+    QVERIFY(QFile::resize(damaged.dataFile(), qint64(1) << 30));
+
+    const Comparison cost = compare(good, damaged);
+    qInfo("damaged 1 GiB against 2 KB: %.2f times the time, %.1f MiB more", cost.time, cost.extraMiB);
+    QVERIFY(cost.time < 2.5);
+    QVERIFY(cost.extraMiB < DataFile::ReadLimit / (1024 * 1024) + 40);
+}
+
+// The editor's start drops yesterday and so saves at once, keeping the unclean
+// original first: on a 1 GiB file within 1.5 times of a start on a 2 KB one.
+void StartupBenchmark::firstSaveOfHugeFile()
+{
+    Product normal(QStringLiteral(VELMO_PROGRAM));
+    Product huge(QStringLiteral(VELMO_PROGRAM));
+    const QByteArray book = record(key(QDate::currentDate().addDays(-1)), QStringLiteral("昨日"));
+    const auto reset = [&] {
+        for (const Product *product : {&normal, &huge}) {
+            QFile::remove(product->dataFile() + QStringLiteral(".bak"));
+            TestSupport::writeFile(product->dataFile(), book);
+        }
+        QFile::resize(huge.dataFile(), qint64(1) << 30);
+    };
+    const Comparison cost = compare(normal, huge, reset);
+    qInfo("first save of 1 GiB against 2 KB: %.2f times the time", cost.time);
+    QVERIFY(cost.time < 1.5);
+    QCOMPARE(QFileInfo(huge.dataFile() + QStringLiteral(".bak")).size(), qint64(1) << 30);
+}
+
+// The reader against a window of the same Qt and look: its data file, settings and
+// placement, which asks the window manager for the frame and waits for the answer.
+void StartupBenchmark::readerAgainstBareWindow()
+{
+    Product bare(QStringLiteral(BARE_WINDOW_PROGRAM));
+    // It reads no data file and finds our libraries from where it was built.
+    bare.program = QStringLiteral(BARE_WINDOW_PROGRAM);
+    Product reader(QStringLiteral(LUMETRA_PROGRAM));
+    TestSupport::writeFile(reader.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
+    const Comparison cost = compare(bare, reader);
+    qInfo("reader against a bare window: %.2f times the time", cost.time);
+    QVERIFY(cost.time < 1.6);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return 77;
+    TestSupport::isolateFromHome();
+    QCoreApplication app(argc, argv);
+    StartupBenchmark benchmark;
+    return QTest::qExec(&benchmark, argc, argv);
+}
+
+#include "bench_startup.moc"
