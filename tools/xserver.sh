@@ -1,6 +1,7 @@
 # A private X server with a window manager, for what only a real desktop shows
 # (window frames, placement, what covers what). Source this file, then:
-#   xserver_start   starts Xvfb on a free display and openbox on it, exports DISPLAY
+#   xserver_start   starts Xvfb on a free display and openbox on it, exports DISPLAY;
+#                   given a command, starts that as the window manager instead
 #   xserver_stop    stops both by process id (safe to call twice, and from a trap)
 # The server is 1280 × 1024 × 24, so pictures and placements are the same everywhere.
 
@@ -17,16 +18,19 @@ xserver_start() {
   rm -f "$ready"
   export DISPLAY=":$display"
 
-  # Its stock configuration, whatever the user's own, so title bars look the same everywhere.
-  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >/dev/null 2>&1 &
+  # openbox in its stock configuration, whatever the user's own, so title bars look
+  # the same everywhere.
+  local manager=("$@")
+  [ ${#manager[@]} -gt 0 ] || manager=(openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml)
+  "${manager[@]}" >/dev/null 2>&1 &
   xserver_pids+=($!)
-  # openbox is ready once it has named itself on the root window.
+  # The window manager is ready once it has named itself on the root window.
   local tries
   for tries in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  echo "openbox did not start on $DISPLAY" >&2
+  echo "${manager[0]} did not start on $DISPLAY" >&2
   xserver_stop
   return 1
 }
