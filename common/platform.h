@@ -55,13 +55,10 @@ bool makeHardLink(const QString &existing, const QString &name);
 // stays whole when it fails.
 bool replaceFile(const QString &from, const QString &to);
 
-// What a program needs to tell a second start of itself from the first: a per-user
-// folder for its lock file, and the name of a local server (QLocalServer) that only
-// the same user reaches, from `name`. On Windows the server is a named pipe, whose
-// names all users see, beside a lock in the user's temporary folder; elsewhere both
-// lie in the runtime folder, which only its user can enter (or the temporary folder
-// where there is none).
-QString runtimeFolder();
+// The name of a local server (QLocalServer) from `name`: on Windows a named pipe,
+// elsewhere a socket in the user's runtime folder (or the temporary folder where
+// there is none). Names in either place can be seen by other users: a server that
+// others must not take first gets a name that nobody can foresee.
 QString localServerName(const QString &name);
 // Lets the program that a second start asks to come forward take the foreground:
 // Windows grants it only when the program in front (this start) allows it.

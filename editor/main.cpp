@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     // Before anything is read: a second editor on the same file would write its
     // book over the first one's.
     SingleEditor single(productFolder);
-    if (!single.claim())
+    if (!single.claim(boxes))
         return EXIT_SUCCESS;
 
     // The editor keeps "velmo.dat" in its working folder and the reader looks for it

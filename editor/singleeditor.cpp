@@ -1,40 +1,32 @@
 #include "singleeditor.h"
 
+#include "messageboxes.h"
 #include "platform.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalSocket>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QWidget>
 
 namespace {
 
+const QString Title = QStringLiteral("Velmora");
+// The lock's file beside the data file.
+const QString LockName = QStringLiteral("velmo.dat.lock");
+
 // How long a later start tries to reach the running editor, which may be between
-// taking the lock and listening.
+// taking the lock and listening, or ending.
 constexpr int ReachMs = 3000;
+constexpr int ConnectMs = 500;
+constexpr unsigned long PauseMs = 50;
 
-}
-
-// Each user and each copy of the product has its own lock and socket: both are
-// named after the user's home folder and the product folder.
-SingleEditor::Names SingleEditor::namesFor(const QString &productFolder)
-{
-    const QByteArray key = (QDir::homePath() + u'\n' + QDir::cleanPath(productFolder)).toUtf8();
-    const QString name = QStringLiteral("velmo-")
-                       + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-    return {Platform::fileInFolder(Platform::runtimeFolder(), name + QStringLiteral(".lock")),
-            Platform::localServerName(name)};
 }
 
 SingleEditor::SingleEditor(const QString &productFolder, QObject *parent)
-    : QObject(parent), names_(namesFor(productFolder)), lock_(names_.lockFile)
+    : QObject(parent), lock_(Platform::fileInFolder(productFolder, LockName))
 {
-    // The lock lasts as long as its editor, however long that runs: only an owner
-    // that is gone makes it stale.
-    lock_.setStaleLockTime(0);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         // Being reached is the whole message.
@@ -46,48 +38,67 @@ SingleEditor::SingleEditor(const QString &productFolder, QObject *parent)
     });
 }
 
-bool SingleEditor::claim()
+bool SingleEditor::claim(Ui::MessageBoxes &boxes)
 {
-    if (!lock_.tryLock(0) && !takeOverOwnNumber()) {
-        // Where no lock can be made at all, nothing tells editors apart: this one
-        // runs rather than none.
-        if (lock_.error() != QLockFile::LockFailedError)
+    const QDeadlineTimer deadline(ReachMs);
+    for (;;) {
+        switch (lock_.take()) {
+        case ProcessLock::State::Taken:
+            listen();
             return true;
-        askRunningEditor();
-        return false;
+        case ProcessLock::State::Unavailable:
+            // Where no lock can be made at all, nothing tells editors apart: this one
+            // runs rather than none.
+            return true;
+        case ProcessLock::State::Held:
+            break;
+        }
+        if (!lock_.heldByThisUser()) {
+            boxes.tell(nullptr, Title,
+                       QStringLiteral("このスケジュールデータは、ほかのユーザーがVelmoraで編集しています。\r\n"
+                                      "その編集が終わってから、もう一度起動してください。"),
+                       Ui::Icon::Exclamation);
+            return false;
+        }
+        if (reachRunningEditor())
+            return false;
+        if (deadline.hasExpired()) {
+            boxes.tell(nullptr, Title,
+                       QStringLiteral("Velmoraはすでに起動していますが、その画面を前に出せませんでした。\r\n"
+                                      "起動しているVelmoraの画面に切り替えてください。"),
+                       Ui::Icon::Exclamation);
+            return false;
+        }
+        QThread::msleep(PauseMs);
     }
-    // A socket that a killed editor left behind would keep this one from listening.
-    QLocalServer::removeServer(names_.server);
-    // Should listening fail, later starts still find the lock and end; they only
-    // cannot bring this editor forward.
-    server_.listen(names_.server);
-    return true;
 }
 
-// A lock that names this very process was left by an editor that ended without
-// releasing it and whose process number this one got again (Wine hands out the
-// same few numbers after each restart); QLockFile takes it for a live owner.
-bool SingleEditor::takeOverOwnNumber()
+// A name that nobody can foresee, so that nobody can take it first; the lock's
+// note tells it to later starts.
+void SingleEditor::listen()
 {
-    qint64 pid = 0;
-    return lock_.error() == QLockFile::LockFailedError && lock_.getLockInfo(&pid, nullptr, nullptr)
-        && pid == QCoreApplication::applicationPid() && lock_.removeStaleLockFile() && lock_.tryLock(0);
+    const QString name = QStringLiteral("velmo-")
+                       + QString::number(QRandomGenerator::system()->generate64(), 16);
+    // Should listening fail (a runtime folder that nothing may be made in), later
+    // starts still find the lock; they only cannot bring this editor forward.
+    const QString server = Platform::localServerName(name);
+    if (server_.listen(server))
+        lock_.setNote(server.toUtf8());
 }
 
-void SingleEditor::askRunningEditor()
+bool SingleEditor::reachRunningEditor()
 {
+    const QString server = QString::fromUtf8(lock_.readNote());
+    if (server.isEmpty())
+        return false;
     // This start is in front, for the user has just started it.
     Platform::allowForegroundHandOver();
-    const QDeadlineTimer deadline(ReachMs);
     QLocalSocket socket;
-    do {
-        socket.connectToServer(names_.server);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.disconnectFromServer();
-            return;
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
+    socket.connectToServer(server);
+    if (!socket.waitForConnected(ConnectMs))
+        return false;
+    socket.disconnectFromServer();
+    return true;
 }
 
 void bringForward(QWidget &window)

@@ -1,45 +1,45 @@
 #pragma once
 
+#include "processlock.h"
+
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 class QWidget;
 
-// One editor per user and product folder: two editors on one data file would each
-// write their own book over the other's work. The first start takes a lock and
-// listens; a later start finds the lock held, asks the running editor to come
-// forward and ends. The lock of an editor that was killed is taken over.
+namespace Ui {
+class MessageBoxes;
+}
+
+// One editor per data file, whoever starts it and from wherever: two editors on one
+// data file would each write their own book over the other's work. The first start
+// takes a lock beside the data file, in the product folder, and listens; a later
+// start finds the lock held, asks the running editor to come forward and ends.
+// The system drops the lock when its editor ends, however it ends.
 class SingleEditor : public QObject
 {
     Q_OBJECT
 public:
     explicit SingleEditor(const QString &productFolder, QObject *parent = nullptr);
 
-    // True when no other editor runs: this one holds the lock and listens from now
-    // on. False when another one does; it has been asked to come forward.
-    bool claim();
+    // True when this editor is to run: it holds the lock and listens from now on (or
+    // no lock can be made there at all). False when another editor edits the data
+    // file: it has been asked to come forward, or, when it cannot be, the user has
+    // been told in `boxes` why this start ends.
+    bool claim(Ui::MessageBoxes &boxes);
 
-    // The lock file; it names the process that holds it.
-    QString lockFileName() const { return names_.lockFile; }
+    QString lockFileName() const { return lock_.path(); }
 
 signals:
     // A later start asked this editor to come forward.
     void comeForward();
 
 private:
-    struct Names
-    {
-        QString lockFile;
-        QString server;
-    };
-    static Names namesFor(const QString &productFolder);
-    bool takeOverOwnNumber();
-    void askRunningEditor();
+    void listen();
+    bool reachRunningEditor();
 
-    const Names names_;
-    QLockFile lock_;
+    ProcessLock lock_;
     QLocalServer server_;
 };
 

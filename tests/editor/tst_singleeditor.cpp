@@ -1,9 +1,13 @@
-// One editor at a time: the built editor started as a child process from a product
-// folder of its own, next to a running editor or the lock of a killed one.
+// One editor per data file: the built editor started as a child process from a
+// product folder of its own, next to a running editor, the lock of a killed one,
+// whatever else lies at the lock's place, or an editor of another user.
+#include "processlock.h"
+#include "scriptedmessageboxes.h"
 #include "singleeditor.h"
 #include "testmain.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
@@ -12,6 +16,10 @@
 #include <QWidget>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +46,20 @@ public:
 
     QString folder() const { return folder_; }
     QString program() const { return folder_ + QStringLiteral("/Velmo"); }
+    QString dataPath() const { return folder_ + QStringLiteral("/velmo.dat"); }
+    QString lockFile() const { return SingleEditor(folder_).lockFileName(); }
+
+    // An editor that loads the data file drops its day long past and writes the
+    // file at once: it runs on this data file.
+    bool edited() const { return !TestSupport::readFile(dataPath()).startsWith("\"20000507\""); }
+
+    // Every user may write the folder and its data file, as where two users share
+    // one product folder.
+    void openToAll() const
+    {
+        QFile::setPermissions(folder_, QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(dataPath(), QFileDevice::Permissions(0x6666));
+    }
 
     // Every file of the folder with its bytes.
     QMap<QString, QByteArray> contents() const
@@ -48,33 +70,81 @@ public:
         return result;
     }
 
-    // The editor, started as a desktop starts it, on Qt's `platform`; it goes
-    // (killed) with the object.
-    std::unique_ptr<QProcess> start(const QString &platform = QStringLiteral("offscreen")) const
+    // The editor, started as a desktop starts it, on Qt's `platform`, with
+    // `changes` to the environment; it goes (killed) with the object.
+    std::unique_ptr<QProcess> start(const QString &platform = QStringLiteral("offscreen"),
+                                    const QMap<QString, QString> &changes = {}) const
+    {
+        return startAs({}, platform, changes);
+    }
+
+    // The editor started by the unprivileged user "nobody", with a home of its own.
+    std::unique_ptr<QProcess> startAsAnotherUser(const QMap<QString, QString> &changes = {}) const
+    {
+        QMap<QString, QString> environment = {
+            {QStringLiteral("HOME"), otherHome_.path()},
+            {QStringLiteral("XDG_CONFIG_HOME"), otherHome_.path()},
+            {QStringLiteral("XDG_DATA_HOME"), otherHome_.path()},
+            {QStringLiteral("XDG_CACHE_HOME"), otherHome_.path()},
+            {QStringLiteral("XDG_RUNTIME_DIR"), QString()},
+        };
+        environment.insert(changes);
+        QFile::setPermissions(otherHome_.path(), QFileDevice::Permissions(0x7777));
+        return startAs({QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), QStringLiteral("--")},
+                       QStringLiteral("offscreen"), environment);
+    }
+
+private:
+    std::unique_ptr<QProcess> startAs(const QStringList &runner, const QString &platform,
+                                      const QMap<QString, QString> &changes) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELMO_LIBRARY_FOLDER));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            if (it.value().isNull())
+                environment.remove(it.key());
+            else
+                environment.insert(it.key(), it.value());
+        }
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(program(), QStringList());
+        if (runner.isEmpty())
+            process->start(program(), QStringList());
+        else
+            process->start(runner.first(), runner.mid(1) + QStringList{program()});
         if (!process->waitForStarted())
             QTest::qFail("the editor did not start", __FILE__, __LINE__);
         return process;
     }
 
-private:
     QTemporaryDir root_;
+    QTemporaryDir otherHome_;
     QString folder_;
 };
 
-// The process that the lock file names; 0 when there is none.
-qint64 lockHolder(const QString &lockFile)
+// Whether a live process holds the lock at `path`; a lock that nobody holds is
+// taken and let go again.
+bool lockHeld(const QString &path)
 {
-    qint64 pid = 0;
-    QString host, application;
-    return QLockFile(lockFile).getLockInfo(&pid, &host, &application) ? pid : 0;
+    return ProcessLock(path).take() == ProcessLock::State::Held;
+}
+
+// A private runtime folder as a session gives one, whose path is too long for
+// a socket (some 108 bytes at most): no server can listen in it.
+QString runtimeFolderWithoutSockets(const QTemporaryDir &root)
+{
+    const QString folder = root.path() + u'/' + QString(120, u'r');
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, QFileDevice::Permissions(0x7000)))
+        QTest::qFail("cannot make the runtime folder", __FILE__, __LINE__);
+    return folder;
+}
+
+bool root()
+{
+    return ::geteuid() == 0;
 }
 
 // What xprop says about `window` ("-root" for the root window).
@@ -120,6 +190,13 @@ private slots:
     void secondStartEndsAtOnce_data();
     void secondStartEndsAtOnce();
     void killedEditorsLockTakenOver();
+    void whatLiesAtTheLockIsTakenOver_data();
+    void whatLiesAtTheLockIsTakenOver();
+    void editorOfAnotherProductFolderStopsNothing();
+    void startWithAnotherRuntimeFolderReachesTheEditor();
+    void anotherUsersEditorIsNotEditedBeside();
+    void readOnlyRuntimeFolderStopsNothing();
+    void editorThatCannotBeReachedIsToldOf();
     void comesForwardOnTheDesktop();
     void bringsWindowForward_data();
     void bringsWindowForward();
@@ -139,15 +216,16 @@ void SingleEditorTest::secondStartEndsAtOnce()
 {
     QFETCH(bool, longRunning);
     const Product product("20000507");
-    const QMap<QString, QByteArray> before = product.contents();
     SingleEditor running(product.folder());
-    QVERIFY(running.claim());
+    ScriptedMessageBoxes boxes;
+    QVERIFY(running.claim(boxes));
     QSignalSpy forward(&running, &SingleEditor::comeForward);
     if (longRunning) {
         QFile lock(running.lockFileName());
         QVERIFY(lock.open(QIODevice::ReadOnly));
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5 * 3600), QFileDevice::FileModificationTime));
     }
+    const QMap<QString, QByteArray> before = product.contents();
 
     const std::unique_ptr<QProcess> second = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
@@ -157,21 +235,18 @@ void SingleEditorTest::secondStartEndsAtOnce()
     QCOMPARE(product.contents(), before);
 }
 
-// A killed editor leaves its lock and its socket behind; the next editor takes
-// both over, and a later start still reaches it.
+// A killed editor leaves its lock's file and its socket behind; the next editor
+// takes the lock over, and a later start still reaches it.
 void SingleEditorTest::killedEditorsLockTakenOver()
 {
     const Product product("20991231");
-    const QMap<QString, QByteArray> before = product.contents();
-    const QString lockFile = SingleEditor(product.folder()).lockFileName();
     const auto startAndKill = [&] {
         const std::unique_ptr<QProcess> editor = product.start();
-        const qint64 id = editor->processId();
-        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(lockFile), id, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(product.lockFile()), 10000);
         QCOMPARE(editor->state(), QProcess::Running);
         editor->kill();
         QVERIFY(editor->waitForFinished());
-        QCOMPARE(lockHolder(lockFile), id);
+        QVERIFY(QFileInfo::exists(product.lockFile()));
     };
     startAndKill();
     startAndKill();
@@ -179,13 +254,233 @@ void SingleEditorTest::killedEditorsLockTakenOver()
         return;
 
     SingleEditor next(product.folder());
-    QVERIFY(next.claim());
+    ScriptedMessageBoxes boxes;
+    QVERIFY(next.claim(boxes));
     QSignalSpy forward(&next, &SingleEditor::comeForward);
+    const QMap<QString, QByteArray> before = product.contents();
     const std::unique_ptr<QProcess> later = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 10000);
     QCOMPARE(later->exitCode(), 0);
     QTRY_COMPARE(forward.size(), 1);
     QCOMPARE(product.contents(), before);
+}
+
+namespace {
+
+enum class AtTheLock {
+    EmptyFile,
+    Junk,
+    LiveProcessCalledVelmo,
+    EmptyFolder,
+    FolderWithFiles,
+    LinkToAFile,
+    LinkToNothing,
+    Fifo,
+    AnotherUsersPrivateFile,
+    HeldForReading,
+};
+
+}
+
+Q_DECLARE_METATYPE(AtTheLock)
+
+void SingleEditorTest::whatLiesAtTheLockIsTakenOver_data()
+{
+    QTest::addColumn<AtTheLock>("what");
+    QTest::addColumn<bool>("lockable");
+
+    QTest::newRow("an empty file") << AtTheLock::EmptyFile << true;
+    QTest::newRow("junk") << AtTheLock::Junk << true;
+    QTest::newRow("a lock naming a live process called Velmo") << AtTheLock::LiveProcessCalledVelmo << true;
+    QTest::newRow("an empty folder") << AtTheLock::EmptyFolder << true;
+    QTest::newRow("a folder with files, which stays") << AtTheLock::FolderWithFiles << false;
+    QTest::newRow("a symbolic link to a file") << AtTheLock::LinkToAFile << true;
+    QTest::newRow("a symbolic link to nothing") << AtTheLock::LinkToNothing << true;
+    QTest::newRow("a FIFO") << AtTheLock::Fifo << true;
+    QTest::newRow("another user's private file") << AtTheLock::AnotherUsersPrivateFile << true;
+    QTest::newRow("a file held for reading") << AtTheLock::HeldForReading << true;
+}
+
+// Nothing at the lock's place but a lock that a live editor holds keeps an editor
+// from running: what else lies there is taken over after a short wait, and what
+// a link there points to stays untouched.
+void SingleEditorTest::whatLiesAtTheLockIsTakenOver()
+{
+    QFETCH(AtTheLock, what);
+    QFETCH(bool, lockable);
+    const Product product("20000507");
+    const QString lock = product.lockFile();
+    const QByteArray name = QFile::encodeName(lock);
+    QTemporaryDir elsewhere;
+    const QString usersFile = elsewhere.filePath(QStringLiteral("notes.txt"));
+    TestSupport::writeFile(usersFile, "the user's own");
+    std::unique_ptr<QProcess> otherEditor;
+    int reader = -1;
+    switch (what) {
+    case AtTheLock::EmptyFile:
+        TestSupport::writeFile(lock, QByteArray());
+        break;
+    case AtTheLock::Junk:
+        TestSupport::writeFile(lock, QByteArray("\0\xff\xfe junk\n", 10));
+        break;
+    case AtTheLock::LiveProcessCalledVelmo: {
+        const Product other("20991231");
+        otherEditor = other.start();
+        TestSupport::writeFile(lock, QByteArray::number(otherEditor->processId()) + "\nVelmo\n"
+                                         + QSysInfo::machineHostName().toUtf8() + '\n');
+        break;
+    }
+    case AtTheLock::EmptyFolder:
+        QVERIFY(QDir().mkdir(lock));
+        break;
+    case AtTheLock::FolderWithFiles:
+        QVERIFY(QDir().mkdir(lock));
+        TestSupport::writeFile(lock + QStringLiteral("/kept"), "kept");
+        break;
+    case AtTheLock::LinkToAFile:
+        QVERIFY(QFile::link(usersFile, lock));
+        break;
+    case AtTheLock::LinkToNothing:
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("made")), lock));
+        break;
+    case AtTheLock::Fifo:
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        break;
+    case AtTheLock::AnotherUsersPrivateFile:
+        if (!root())
+            QSKIP("needs root to give a file to another user");
+        TestSupport::writeFile(lock, "1\n");
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 0600), 0);
+        break;
+    case AtTheLock::HeldForReading: {
+        TestSupport::writeFile(lock, QByteArray());
+        reader = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock shared{};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(reader, F_OFD_SETLK, &shared), 0);
+        break;
+    }
+    }
+
+    const std::unique_ptr<QProcess> editor = product.start();
+    QTRY_VERIFY_WITH_TIMEOUT(product.edited(), 10000);
+    QCOMPARE(editor->state(), QProcess::Running);
+    QCOMPARE(lockHeld(lock), lockable);
+    QCOMPARE(TestSupport::readFile(usersFile), QByteArray("the user's own"));
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("made"))));
+    if (what == AtTheLock::FolderWithFiles)
+        QCOMPARE(TestSupport::readFile(lock + QStringLiteral("/kept")), QByteArray("kept"));
+    if (reader >= 0)
+        ::close(reader);
+}
+
+// The lock is the data file's: an editor of another copy of the product does not
+// keep this one from running.
+void SingleEditorTest::editorOfAnotherProductFolderStopsNothing()
+{
+    const Product other("20991231");
+    SingleEditor running(other.folder());
+    ScriptedMessageBoxes boxes;
+    QVERIFY(running.claim(boxes));
+    QSignalSpy forward(&running, &SingleEditor::comeForward);
+
+    const Product product("20000507");
+    const std::unique_ptr<QProcess> editor = product.start();
+    QTRY_VERIFY_WITH_TIMEOUT(product.edited(), 10000);
+    QCOMPARE(editor->state(), QProcess::Running);
+    QCOMPARE(forward.size(), 0);
+}
+
+// A start from another session (another runtime folder) does not edit beside the
+// running editor, and still brings it forward.
+void SingleEditorTest::startWithAnotherRuntimeFolderReachesTheEditor()
+{
+    const Product product("20000507");
+    SingleEditor running(product.folder());
+    ScriptedMessageBoxes boxes;
+    QVERIFY(running.claim(boxes));
+    QSignalSpy forward(&running, &SingleEditor::comeForward);
+    const QMap<QString, QByteArray> before = product.contents();
+
+    QTemporaryDir otherRuntime;
+    QVERIFY(QFile::setPermissions(otherRuntime.path(), QFileDevice::Permissions(0x7000)));
+    const std::unique_ptr<QProcess> second =
+        product.start(QStringLiteral("offscreen"), {{QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path()}});
+    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_COMPARE(forward.size(), 1);
+    QCOMPARE(product.contents(), before);
+}
+
+// Two users on one product folder: the second one's editor does not edit beside the
+// first one's, and says why it ends.
+void SingleEditorTest::anotherUsersEditorIsNotEditedBeside()
+{
+    if (!root())
+        QSKIP("needs root to start the editor as another user");
+    const Product product("20000507");
+    product.openToAll();
+    const std::unique_ptr<QProcess> first = product.startAsAnotherUser();
+    QTRY_VERIFY_WITH_TIMEOUT(product.edited(), 10000);
+    const QMap<QString, QByteArray> before = product.contents();
+
+    SingleEditor second(product.folder());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    QVERIFY(!second.claim(boxes));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("このスケジュールデータは、ほかのユーザーがVelmoraで編集しています。\r\n"
+                                                       "その編集が終わってから、もう一度起動してください。")});
+    QCOMPARE(boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(product.contents(), before);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+// A runtime folder (and temporary folder) that the user may not write to: the
+// editor runs all the same, only it cannot be brought forward.
+void SingleEditorTest::readOnlyRuntimeFolderStopsNothing()
+{
+    if (!root())
+        QSKIP("needs root to start the editor as a user for whom a folder is read-only");
+    const Product product("20000507");
+    product.openToAll();
+    QTemporaryDir readOnly;
+    QVERIFY(QFile::setPermissions(readOnly.path(), QFileDevice::Permissions(0x5555)));
+    const std::unique_ptr<QProcess> editor = product.startAsAnotherUser(
+        {{QStringLiteral("XDG_RUNTIME_DIR"), readOnly.path()}, {QStringLiteral("TMPDIR"), readOnly.path()}});
+    QTRY_VERIFY_WITH_TIMEOUT(product.edited(), 10000);
+    QCOMPARE(editor->state(), QProcess::Running);
+    QVERIFY(lockHeld(product.lockFile()));
+    QCOMPARE(QDir(readOnly.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+// An editor that no later start can reach: the later start says so, within a few
+// seconds, instead of vanishing.
+void SingleEditorTest::editorThatCannotBeReachedIsToldOf()
+{
+    const Product product("20991231");
+    QTemporaryDir runtimeRoot;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temp = qgetenv("TMPDIR");
+    const QString unusable = runtimeFolderWithoutSockets(runtimeRoot);
+    qputenv("XDG_RUNTIME_DIR", unusable.toUtf8());
+    qputenv("TMPDIR", unusable.toUtf8());
+    SingleEditor running(product.folder());
+    ScriptedMessageBoxes boxes;
+    const bool claimed = running.claim(boxes);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", temp);
+    QVERIFY(claimed);
+
+    SingleEditor second(product.folder());
+    boxes.answer(Ui::Answer::Ok);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!second.claim(boxes));
+    QVERIFY(elapsed.elapsed() < 6000);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Velmoraはすでに起動していますが、その画面を前に出せませんでした。\r\n"
+                                                       "起動しているVelmoraの画面に切り替えてください。")});
 }
 
 // On a real X server with a window manager, which may keep the focus from a

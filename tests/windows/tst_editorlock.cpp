@@ -1,37 +1,61 @@
+#include "processlock.h"
+#include "scriptedmessageboxes.h"
 #include "singleeditor.h"
 #include "testmain.h"
 
-#include <QLockFile>
+#include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
-// Wine hands out the same few process numbers after every restart, so the lock of
-// an editor that was killed names, more often than not, the process number of the
-// next editor to start.
+// The editor's lock on Windows: the lock's file open for writing, which the system
+// refuses to every other writer until the editor ends, however it ends.
 class TestEditorLock : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void lockLeftUnderOwnProcessNumberIsTakenOver()
+    void secondEditorBringsTheFirstForward()
     {
         QTemporaryDir product;
-        SingleEditor editor(product.path());
-        // What a killed editor leaves behind: the lock file, naming this process,
-        // with nobody holding it open.
-        QByteArray leftover;
-        {
-            QLockFile lock(editor.lockFileName());
-            QVERIFY(lock.tryLock(0));
-            leftover = TestSupport::readFile(editor.lockFileName());
-        }
-        QVERIFY(!leftover.isEmpty());
-        TestSupport::writeFile(editor.lockFileName(), leftover);
+        SingleEditor first(product.path());
+        ScriptedMessageBoxes boxes;
+        QVERIFY(first.claim(boxes));
+        QSignalSpy forward(&first, &SingleEditor::comeForward);
 
-        QVERIFY(editor.claim());
-        QLockFile probe(editor.lockFileName());
-        QVERIFY(!probe.tryLock(0));
+        SingleEditor second(product.path());
+        QVERIFY(!second.claim(boxes));
+        QTRY_COMPARE(forward.size(), 1);
+    }
+
+    void whatLiesAtTheLockIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("what");
+        // Wine hands out the same few process numbers after every restart, so the
+        // lock of a killed editor names, more often than not, the next editor's.
+        QTest::newRow("a killed editor's lock naming this process") << u"own number"_s;
+        QTest::newRow("a read-only file") << u"read-only"_s;
+        QTest::newRow("an empty folder") << u"folder"_s;
+    }
+
+    void whatLiesAtTheLockIsTakenOver()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir product;
+        SingleEditor editor(product.path());
+        const QString lock = editor.lockFileName();
+        if (what == u"folder"_s) {
+            QVERIFY(QDir().mkdir(lock));
+        } else {
+            TestSupport::writeFile(lock, QByteArray::number(QCoreApplication::applicationPid()) + "\nVelmo.exe\n");
+            if (what == u"read-only"_s)
+                QVERIFY(QFile::setPermissions(lock, QFileDevice::ReadOwner));
+        }
+
+        ScriptedMessageBoxes boxes;
+        QVERIFY(editor.claim(boxes));
+        QCOMPARE(ProcessLock(lock).take(), ProcessLock::State::Held);
     }
 };
 

@@ -71,15 +71,10 @@ QString settingsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-QString runtimeFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
-}
-
 QString localServerName(const QString &name)
 {
-    return fileInFolder(runtimeFolder(), name);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return fileInFolder(folder.isEmpty() ? QDir::tempPath() : folder, name);
 }
 
 // Any program may raise its windows here.

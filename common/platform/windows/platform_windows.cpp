@@ -66,11 +66,6 @@ QString settingsFolder()
     return RegistrySettings;
 }
 
-QString runtimeFolder()
-{
-    return QDir::tempPath();
-}
-
 QString localServerName(const QString &name)
 {
     return name;

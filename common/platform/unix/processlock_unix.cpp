@@ -1,0 +1,191 @@
+#include "processlock.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The lock is an open file description lock (F_OFD_SETLK) for writing on the whole
+// file: the kernel drops it with the last descriptor of the process. Only who may
+// write the file can take it, and a lock file is made writable by its owner alone,
+// so anyone else who can read the file may at most take a lock for reading, which
+// no editor takes: such a lock is no editor's and is taken over.
+
+namespace {
+
+constexpr qintptr NoHandle = -1;
+// How long something that is no lock may lie at the lock's place before it is
+// removed: long enough for an editor starting at the same moment to settle.
+constexpr int TakeOverAfterMs = 500;
+constexpr int GiveUpAfterMs = 2000;
+constexpr unsigned long PauseMs = 50;
+constexpr qsizetype NoteLimit = 4096;
+
+enum class Look { Taken, Held, NoLock, Again, Unavailable };
+
+struct flock wholeFile(short type)
+{
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens without following a symbolic link and without waiting on a FIFO.
+int openAt(const QByteArray &name, int access)
+{
+    return ::open(name.constData(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+
+// Whether an editor holds the file that `fd` is open on: editors lock for writing.
+bool editorHolds(int fd)
+{
+    struct flock probe = wholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+}
+
+// A regular file that this process may not write: an editor of the user who owns
+// it may hold it; anything else about it is no lock.
+Look lookAtUnwritable(const QByteArray &name, bool &heldByThisUser)
+{
+    const int fd = openAt(name, O_RDONLY);
+    if (fd < 0)
+        return Look::NoLock;
+    struct stat info{};
+    const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && editorHolds(fd);
+    ::close(fd);
+    heldByThisUser = held && info.st_uid == ::geteuid();
+    return held ? Look::Held : Look::NoLock;
+}
+
+// What lies at `name` goes, a folder only when it is empty.
+bool removeWhatLiesAt(const QByteArray &name)
+{
+    struct stat info{};
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISDIR(info.st_mode) ? ::rmdir(name.constData()) == 0 : ::unlink(name.constData()) == 0;
+}
+
+Look attempt(const QByteArray &name, qintptr &handle, bool &heldByThisUser)
+{
+    heldByThisUser = false;
+    const int fd = openAt(name, O_RDWR | O_CREAT);
+    if (fd < 0) {
+        struct stat there{};
+        if (::lstat(name.constData(), &there) != 0)
+            // Nothing there, and nothing may be made: a folder that this user may
+            // not write to.
+            return Look::Unavailable;
+        return S_ISREG(there.st_mode) ? lookAtUnwritable(name, heldByThisUser) : Look::NoLock;
+    }
+    struct stat own{};
+    if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink != 1) {
+        ::close(fd);
+        return Look::NoLock;
+    }
+    struct flock lock = wholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const bool editor = editorHolds(fd);
+        heldByThisUser = editor && own.st_uid == ::geteuid();
+        ::close(fd);
+        return editor ? Look::Held : Look::NoLock;
+    }
+    // Another user's file that nobody holds: its owner could rewrite the note.
+    if (own.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Look::NoLock;
+    }
+    // The path may name another file by now: one that took this one's place, or
+    // none, when the editor that held it removed it as it ended.
+    struct stat there{};
+    if (::lstat(name.constData(), &there) != 0 || !sameFile(there, own)) {
+        ::close(fd);
+        return Look::Again;
+    }
+    ::fchmod(fd, 0644);
+    handle = fd;
+    return Look::Taken;
+}
+
+}
+
+ProcessLock::ProcessLock(QString path) : path_(std::move(path)), handle_(NoHandle) {}
+
+ProcessLock::~ProcessLock()
+{
+    if (!isTaken())
+        return;
+    // Removed only while it is still this lock's file, and while it is held.
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat own{}, there{};
+    if (::fstat(int(handle_), &own) == 0 && ::lstat(name.constData(), &there) == 0 && sameFile(own, there))
+        ::unlink(name.constData());
+    ::close(int(handle_));
+}
+
+bool ProcessLock::isTaken() const
+{
+    return handle_ != NoHandle;
+}
+
+ProcessLock::State ProcessLock::take()
+{
+    if (isTaken())
+        return State::Taken;
+    const QByteArray name = QFile::encodeName(path_);
+    const QDeadlineTimer takeOver(TakeOverAfterMs);
+    const QDeadlineTimer giveUp(GiveUpAfterMs);
+    for (;;) {
+        switch (attempt(name, handle_, heldByThisUser_)) {
+        case Look::Taken: return State::Taken;
+        case Look::Held: return State::Held;
+        case Look::Unavailable: return State::Unavailable;
+        case Look::NoLock:
+            if (takeOver.hasExpired() && !removeWhatLiesAt(name) && giveUp.hasExpired())
+                // What lies there cannot be removed (a folder that holds files).
+                return State::Unavailable;
+            break;
+        case Look::Again:
+            break;
+        }
+        if (giveUp.hasExpired())
+            return State::Unavailable;
+        QThread::msleep(PauseMs);
+    }
+}
+
+bool ProcessLock::setNote(const QByteArray &note)
+{
+    if (!isTaken())
+        return false;
+    const int fd = int(handle_);
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, note.constData(), size_t(note.size()), 0) == note.size();
+}
+
+QByteArray ProcessLock::readNote() const
+{
+    const int fd = openAt(QFile::encodeName(path_), O_RDONLY);
+    if (fd < 0)
+        return {};
+    QByteArray note;
+    struct stat info{};
+    // Only this user's own file, which nobody else may write.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        note.resize(NoteLimit);
+        const ssize_t length = ::pread(fd, note.data(), size_t(note.size()), 0);
+        note.resize(length > 0 ? qsizetype(length) : 0);
+    }
+    ::close(fd);
+    return note;
+}

@@ -1,0 +1,136 @@
+#include "processlock.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+#include <qt_windows.h>
+
+// The lock is the file itself, open for writing and shared only for reading: the
+// system refuses every other writer while the handle is open and closes it with
+// the process. A symbolic link or junction is opened as itself, never followed.
+
+namespace {
+
+const qintptr NoHandle = qintptr(INVALID_HANDLE_VALUE);
+// How long something that is no lock may lie at the lock's place before it is
+// removed: long enough for an editor starting at the same moment to settle.
+constexpr int TakeOverAfterMs = 500;
+constexpr int GiveUpAfterMs = 2000;
+constexpr unsigned long PauseMs = 50;
+constexpr DWORD NoteLimit = 4096;
+
+enum class Look { Taken, Held, NoLock, Unavailable };
+
+std::wstring wide(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+Look attempt(const std::wstring &name, qintptr &handle)
+{
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        switch (GetLastError()) {
+        case ERROR_SHARING_VIOLATION:
+            return Look::Held;
+        case ERROR_ACCESS_DENIED:
+            // A folder, a read-only file, or a folder that this user may not write to.
+            return GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES ? Look::Unavailable : Look::NoLock;
+        default:
+            return Look::Unavailable;
+        }
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        CloseHandle(file);
+        return Look::NoLock;
+    }
+    handle = qintptr(file);
+    return Look::Taken;
+}
+
+bool removeWhatLiesAt(const std::wstring &name)
+{
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    // A link to a folder is removed as a folder, and the folder it names stays.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return RemoveDirectoryW(name.c_str());
+    SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return DeleteFileW(name.c_str());
+}
+
+}
+
+ProcessLock::ProcessLock(QString path) : path_(std::move(path)), handle_(NoHandle) {}
+
+ProcessLock::~ProcessLock()
+{
+    if (!isTaken())
+        return;
+    CloseHandle(HANDLE(handle_));
+    // Fails, harmlessly, when a later start has opened it meanwhile.
+    DeleteFileW(wide(path_).c_str());
+}
+
+bool ProcessLock::isTaken() const
+{
+    return handle_ != NoHandle;
+}
+
+ProcessLock::State ProcessLock::take()
+{
+    if (isTaken())
+        return State::Taken;
+    // The user's own folders are closed to other users on Windows: whoever holds
+    // the lock is taken to be this user.
+    heldByThisUser_ = true;
+    const std::wstring name = wide(path_);
+    const QDeadlineTimer takeOver(TakeOverAfterMs);
+    const QDeadlineTimer giveUp(GiveUpAfterMs);
+    for (;;) {
+        switch (attempt(name, handle_)) {
+        case Look::Taken: return State::Taken;
+        case Look::Held: return State::Held;
+        case Look::Unavailable: return State::Unavailable;
+        case Look::NoLock:
+            if (takeOver.hasExpired() && !removeWhatLiesAt(name) && giveUp.hasExpired())
+                return State::Unavailable;
+            break;
+        }
+        if (giveUp.hasExpired())
+            return State::Unavailable;
+        QThread::msleep(PauseMs);
+    }
+}
+
+bool ProcessLock::setNote(const QByteArray &note)
+{
+    if (!isTaken())
+        return false;
+    const HANDLE file = HANDLE(handle_);
+    DWORD written = 0;
+    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file)
+        && WriteFile(file, note.constData(), DWORD(note.size()), &written, nullptr)
+        && written == DWORD(note.size());
+}
+
+QByteArray ProcessLock::readNote() const
+{
+    const HANDLE file = CreateFileW(wide(path_).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    QByteArray note(NoteLimit, Qt::Uninitialized);
+    DWORD read = 0;
+    if (!ReadFile(file, note.data(), NoteLimit, &read, nullptr))
+        read = 0;
+    CloseHandle(file);
+    note.resize(qsizetype(read));
+    return note;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A lock on a file that the system holds for this process and drops when the
+// process ends, however it ends: nothing that the file holds, nor its age, nor
+// anything else lying at its path makes a lock. What lies there and is no lock
+// held (a left-over file, junk, a folder, a symbolic link, a FIFO, a file of
+// another user that nobody holds) is taken over after a short wait.
+// The holder keeps a short note in the file (how to reach it) for later starts.
+// Implemented once per system in the platform layer.
+class ProcessLock
+{
+public:
+    enum class State {
+        Taken,       // this process holds the lock from now on
+        Held,        // a live process holds it
+        Unavailable, // no lock can be made here (a folder nobody may write to)
+    };
+
+    explicit ProcessLock(QString path);
+    ~ProcessLock(); // releases the lock and removes its file
+    ProcessLock(const ProcessLock &) = delete;
+    ProcessLock &operator=(const ProcessLock &) = delete;
+
+    const QString &path() const { return path_; }
+
+    State take();
+    bool isTaken() const;
+
+    // After Held: whether the holder is this user, whose note can be trusted.
+    bool heldByThisUser() const { return heldByThisUser_; }
+
+    // The holder's note, replacing an earlier one; false when it cannot be written.
+    bool setNote(const QByteArray &note);
+    // The note of the holder as it lies in the file now; empty when there is none
+    // yet or when the holder is not this user.
+    QByteArray readNote() const;
+
+private:
+    QString path_;
+    qintptr handle_;
+    bool heldByThisUser_ = false;
+};
