@@ -2,6 +2,9 @@
 
 #include "platform.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
 
@@ -29,6 +32,10 @@ bool commit(QSaveFile &file, QString &error)
         error = file.errorString();
         return false;
     }
+    if (!Platform::flushFolder(QFileInfo(file.fileName()).path())) {
+        error = qt_error_string(errno);
+        return false;
+    }
     return true;
 }
 
@@ -47,6 +54,18 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
         if (file.error() != QFileDevice::RenameError || attempt >= Platform::ReplaceAttempts)
             return false;
         QThread::msleep(Platform::ReplacePauseMs);
+    }
+}
+
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo file(path);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(file.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    const QDir folder = file.dir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (leftover.match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
     }
 }
 

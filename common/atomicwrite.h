@@ -15,10 +15,17 @@ bool write(QSaveFile &file, const QByteArray &bytes, QString &error);
 
 // Finishes `file`. Qt 6.4's QSaveFile::commit() renames the new file into place
 // even when writing out its last buffered bytes fails (a full disk), so this
-// flushes first and checks. On failure `error` gets the system's reason.
+// flushes first and checks; after the rename it flushes the folder, so that the
+// new name lasts too. On failure `error` gets the system's reason.
 bool commit(QSaveFile &file, QString &error);
 
 // Replaces `path` with `bytes`.
 bool writeFile(const QString &path, const QByteArray &bytes, QString &error);
+
+// Removes what replacements of `path` left beside it when they were killed between
+// naming the new file and renaming it into place: files named like `path` followed
+// by a dot and six letters, as QSaveFile names them. Only while nothing else
+// replaces `path`.
+void removeLeftovers(const QString &path);
 
 }

@@ -56,6 +56,12 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
     return SaveStatus::Saved;
 }
 
+void BookFile::removeLeftovers() const
+{
+    AtomicWrite::removeLeftovers(path_);
+    AtomicWrite::removeLeftovers(backupPath());
+}
+
 // Keeps the file as it lies on disk now, whatever its size, as the backup: the file
 // itself under a second name where the file system allows (costing nothing, and the
 // backup is the original byte for byte), a copy elsewhere. Either way the backup is

@@ -36,6 +36,10 @@ public:
 
     QString backupPath() const;
 
+    // Removes what saves killed in the middle left beside the file and its backup;
+    // only while no other program saves the file.
+    void removeLeftovers() const;
+
 private:
     bool keepCopyOfOriginal();
     bool linkOriginal();

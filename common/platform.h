@@ -41,6 +41,11 @@ std::optional<QByteArray> toCodePage932(QStringView text);
 // character of the code page (a first byte alone at the end included).
 QString fromCodePage932(QByteArrayView bytes);
 
+// Makes the names in `folder` last, as its files' contents do once flushed: a file
+// renamed into place is there after a crash only once its folder is flushed. False
+// when that fails.
+bool flushFolder(const QString &folder);
+
 // How often a file is tried to be replaced, and how long apart, before the failure
 // is reported: Windows refuses the rename while another program has the file open
 // (the reader reading it, a virus scanner looking at it), which passes in a moment.
@@ -111,10 +116,13 @@ bool deleteFile(const QString &path);
 // 「設定」→「アプリ」, per user, without administrator rights): an entry for the
 // product in `productFolder` whose uninstall command starts klarex there, made or
 // replaced by setup and removed by klarex. Elsewhere nothing: the menu group has
-// its own "アンインストール". Like the shortcuts, an entry that cannot be made
-// does not stop setup.
+// its own "アンインストール". An entry that cannot be made (it is not one of
+// the files that make the product reachable) does not stop setup.
 void registerUninstaller(const QString &productFolder);
 void unregisterUninstaller();
+
+// Whether something lies at a full path as deleteFile() takes it.
+bool pathExists(const QString &path);
 
 // Removes one empty folder by its full path (a trailing separator is allowed);
 // false when it does not exist or is not empty. A program group's counterpart goes

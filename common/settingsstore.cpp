@@ -1,9 +1,12 @@
 #include "settingsstore.h"
 
+#include "atomicwrite.h"
 #include "platform.h"
 #include "settingnames.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
 #include <utility>
@@ -52,6 +55,38 @@ QStringList keysNamed(QSettings &settings, const QString &group, const QString &
     return keys;
 }
 
+// How long a write waits for another writer, and after how long a lock file that no
+// live writer holds is taken for left behind (a writer killed before it wrote into
+// its lock leaves it empty, which QSettings itself waits half a minute for).
+constexpr int LockWaitMs = 1000;
+constexpr int LeftLockMs = 200;
+
+// What lies at a lock's place and is no file (a FIFO, a link, a device; a folder
+// when empty) would make QSettings' lock wait for good: it goes.
+bool clearNonFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile() && !info.isDir()))
+        return QFile::remove(path);
+    return !info.isDir() || QDir().rmdir(path);
+}
+
+// Takes the lock that QSettings writes `file` under, within about a second.
+bool takeWriteLock(QLockFile &lock)
+{
+    // QLockFile itself takes a second lock beside the first when it removes a
+    // stale one.
+    if (!clearNonFile(lock.fileName()) || !clearNonFile(lock.fileName() + QStringLiteral(".rmlock")))
+        return false;
+    lock.setStaleLockTime(LeftLockMs);
+    return lock.tryLock(LockWaitMs);
+}
+
+QString lockFileFor(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
+
 }
 
 SettingsStore::SettingsStore(QString folder) : folder_(std::move(folder)) {}
@@ -67,6 +102,26 @@ bool SettingsStore::holdsSettings(const QString &application) const
 {
     const QFileInfo file(fileFor(application));
     return file.isFile() || !file.exists();
+}
+
+bool SettingsStore::inFiles() const
+{
+    return Platform::settingsFormat(folder_) == QSettings::IniFormat;
+}
+
+// Writes out `settings`, whose changes are made: in files, once the place of
+// QSettings' lock is free, so that its wait for the lock is short; then the folder
+// is flushed, so that the new file's name lasts too.
+bool SettingsStore::stored(QSettings &settings) const
+{
+    if (inFiles()) {
+        QLockFile lock(lockFileFor(settings.fileName()));
+        if (!takeWriteLock(lock))
+            return false;
+    }
+    // sync() merges this change into the file as it is now, under QSettings' lock.
+    settings.sync();
+    return settings.status() == QSettings::NoError && (!inFiles() || Platform::flushFolder(folder_));
 }
 
 QString SettingsStore::ReadSetting(const QString &application, const QString &section,
@@ -87,11 +142,11 @@ QString SettingsStore::ReadSetting(const QString &application, const QString &se
     return {};
 }
 
-void SettingsStore::WriteSetting(const QString &application, const QString &section,
+bool SettingsStore::WriteSetting(const QString &application, const QString &section,
                                  const QString &key, const QString &value)
 {
     if (!holdsSettings(application))
-        return;
+        return false;
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // Replaces the key under whatever spelling it has, so there is one key of a name.
     for (const QString &group : sectionsNamed(settings, section)) {
@@ -99,16 +154,29 @@ void SettingsStore::WriteSetting(const QString &application, const QString &sect
             settings.remove(path(group, name));
     }
     settings.setValue(path(catalogueSpelling(section), catalogueSpelling(key)), value);
-    // sync() merges this change into the file as it is now, under QSettings' lock.
-    settings.sync();
+    return stored(settings);
 }
 
-void SettingsStore::DeleteSection(const QString &application, const QString &section)
+bool SettingsStore::DeleteSection(const QString &application, const QString &section)
 {
     if (!holdsSettings(application))
-        return;
+        return false;
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
-    for (const QString &group : sectionsNamed(settings, section))
+    const QStringList groups = sectionsNamed(settings, section);
+    if (groups.isEmpty())
+        return true;
+    for (const QString &group : groups)
         settings.remove(group);
-    settings.sync();
+    return stored(settings);
+}
+
+void SettingsStore::removeLeftovers(const QString &application)
+{
+    if (!inFiles())
+        return;
+    const QString file = fileFor(application);
+    QLockFile lock(lockFileFor(file));
+    // Nobody writes while the lock is held, so no temporary file is in use.
+    if (takeWriteLock(lock))
+        AtomicWrite::removeLeftovers(file);
 }

@@ -2,29 +2,39 @@
 
 #include <QString>
 
+class QSettings;
+
 // Per-user text settings named by application, section and key, kept in one INI
 // file per application in `folder` (on Windows, Platform::settingsFolder() is a
 // registry key instead, with one key per application below it). Section and key names match without regard to
 // case; values compare exactly. A missing application, section or key reads as "".
 // Each write merges into what is stored at that moment, under the file's lock, so
-// programs writing different keys at the same time lose nothing. A settings file
-// that is no regular file (a FIFO, a device, a folder) reads as holding nothing,
-// and writes leave it alone.
+// programs writing different keys at the same time lose nothing; no write waits
+// for the lock much longer than a second, whatever lies at its place. A settings
+// file that is no regular file (a FIFO, a device, a folder) reads as holding
+// nothing, and writes leave it alone and fail.
 class SettingsStore
 {
 public:
     explicit SettingsStore(QString folder);
 
     QString ReadSetting(const QString &application, const QString &section, const QString &key) const;
-    void WriteSetting(const QString &application, const QString &section, const QString &key,
+    // False when the change could not be stored; what was stored stays.
+    bool WriteSetting(const QString &application, const QString &section, const QString &key,
                       const QString &value);
-    void DeleteSection(const QString &application, const QString &section);
+    bool DeleteSection(const QString &application, const QString &section);
+
+    // Removes what a writer killed in the middle of replacing an application's
+    // file left beside it (its temporary files), under the file's lock.
+    void removeLeftovers(const QString &application);
 
     // The INI file that holds an application's settings.
     QString fileFor(const QString &application) const;
 
 private:
     bool holdsSettings(const QString &application) const;
+    bool inFiles() const;
+    bool stored(QSettings &settings) const;
 
     QString folder_;
 };

@@ -6,6 +6,8 @@
 #include "frmDate.h"
 #include "frmMain.h"
 #include "messageboxes.h"
+#include "settingnames.h"
+#include "settingsstore.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -57,6 +59,12 @@ void Module1::ArrangeDateList()
     // bottom of the workspace, and stands at its right edge; the list fills it.
     const QSize area = MainWindow->workspace()->viewport()->size();
     DateList->setGeometry(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
+}
+
+void Module1::RemoveLeftovers()
+{
+    file_.removeLeftovers();
+    settings_.removeLeftovers(SettingNames::Application);
 }
 
 void Module1::LoadBook()

@@ -62,6 +62,9 @@ public:
 
     // Book operations of the main window. SaveBook reports a failed write to the
     // user itself and returns false; the book is unchanged either way.
+    // At start-up, while this editor alone may write them: what saves of the data
+    // file and of the settings left when they were killed in the middle goes.
+    void RemoveLeftovers();
     void LoadBook();
     bool SaveBook();
     void SnapshotBook();

@@ -179,6 +179,7 @@ void frmMain::load()
 
     setWindowTitle(Module1::AppTitle);
 
+    module_.RemoveLeftovers();
     module_.LoadBook();
     module_.SnapshotBook();
     module_.DropPastDays();
@@ -250,8 +251,14 @@ void frmMain::DeleteDay()
 void frmMain::readerStartupToggled(bool checked)
 {
     // The action has already toggled its own mark: a cleared mark turns the reader off.
-    module_.settings().WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
-                                    checked ? QString() : SettingNames::StartupOff);
+    if (module_.settings().WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
+                                        checked ? QString() : SettingNames::StartupOff))
+        return;
+    // The mark keeps showing what is stored.
+    mnuReader->setChecked(!checked);
+    module_.boxes().tell(this, Module1::AppTitle,
+                         QStringLiteral("設定を書き込めなかったため、「Lumetraの起動」は変わっていません。"),
+                         Ui::Icon::Exclamation);
 }
 
 void frmMain::HelpContents()

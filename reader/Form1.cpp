@@ -309,9 +309,12 @@ void Form1::runClosing()
     if (!showing_)
         return;
     showing_ = false;
-    if (!Check1->isChecked())
-        settings_.WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
-                                SettingNames::StartupOff);
+    if (!Check1->isChecked()
+        && !settings_.WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
+                                   SettingNames::StartupOff))
+        messageBoxes_.tell(this, QGuiApplication::applicationDisplayName(),
+                           QStringLiteral("設定を書き込めなかったため、次の起動時にもLumetraが表示されます。"),
+                           Ui::Icon::Exclamation);
 }
 
 }

@@ -38,29 +38,48 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     Ui::centreOnScreen(*this);
 }
 
-void Form2::Cut(const QString &basyo, const QString &namae, const QString &linksaki)
+bool Form2::Cut(const QString &basyo, const QString &namae, const QString &linksaki)
 {
-    Platform::fCreateShellLink(basyo, namae, linksaki, QString());
+    return Platform::fCreateShellLink(basyo, namae, linksaki, QString());
 }
 
+// What could not be made is named and no install marker is written, so that the
+// user can put it right and run setup again.
 void Form2::Command1_Click()
 {
     using namespace SettingNames;
+    using ShortcutTable::pathBelowWindows;
     const auto target = [this](const QString &program) {
         return Platform::fileInFolder(productFolder_, Platform::programFileName(program));
     };
 
-    Platform::fCreateShellFolder(ShortcutTable::Group);
+    QStringList failed;
+    const QString group = u'\\' + ShortcutTable::Group;
+    if (!Platform::fCreateShellFolder(ShortcutTable::Group))
+        failed += pathBelowWindows(group).mid(1).chopped(1);
     for (const ShortcutTable::Shortcut &shortcut : ShortcutTable::Shortcuts) {
         if (shortcut.desktopOnly && !chkDesk->isChecked())
             continue;
-        Cut(shortcut.folder, shortcut.name, target(shortcut.program));
-        if (shortcut.desktopOnly)
-            settings_.WriteSetting(Application, Section, Desktop, Set);
+        if (!Cut(shortcut.folder, shortcut.name, target(shortcut.program)))
+            failed += pathBelowWindows(shortcut.folder).mid(1) + shortcut.name + QStringLiteral(".lnk");
+        else if (shortcut.desktopOnly && !settings_.WriteSetting(Application, Section, Desktop, Set))
+            failed += QStringLiteral("設定「%1」").arg(Desktop);
     }
-    Platform::registerUninstaller(productFolder_);
-    messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
-    settings_.WriteSetting(Application, Section, InstallMarker, Set);
+    if (!failed.isEmpty()) {
+        messageBoxes_.tell(this, ApplicationTitle,
+                           QStringLiteral("次のものを作成できませんでした。\r\n%1\r\n"
+                                          "原因を取り除いてから、もう一度セットアップを実行してください。")
+                               .arg(failed.join(QStringLiteral("\r\n"))),
+                           Ui::Icon::Exclamation);
+    } else {
+        Platform::registerUninstaller(productFolder_);
+        messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
+        if (!settings_.WriteSetting(Application, Section, InstallMarker, Set))
+            messageBoxes_.tell(this, ApplicationTitle,
+                               QStringLiteral("セットアップが済んだことを設定に書き込めませんでした。\r\n"
+                                              "アンインストールするときは、もう一度セットアップを実行してください。"),
+                               Ui::Icon::Exclamation);
+    }
     close();
 }
 

@@ -22,8 +22,8 @@ public:
     Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
           QWidget *parent = nullptr);
 
-    // Makes one shortcut, with no arguments; what comes of it is not looked at.
-    void Cut(const QString &basyo, const QString &namae, const QString &linksaki);
+    // Makes one shortcut, with no arguments; false when it could not be made.
+    bool Cut(const QString &basyo, const QString &namae, const QString &linksaki);
 
     QCheckBox *chkDesk;
     QPushButton *Command1; // 完了

@@ -67,20 +67,34 @@ void Form1::Command2_Click()
         return windows + Platform::nativeSeparators(pathBelowWindows(folder));
     };
 
-    // Every step below may fail (a shortcut deleted by hand, a group holding the
-    // user's own files): each is passed over and the next one runs.
+    // A shortcut deleted by hand, or a group holding the user's own files, is passed
+    // over and the next step runs. A shortcut that is there and cannot be deleted
+    // is named, and the settings stay, so that the user can run this again.
+    QStringList failed;
     for (const int row : RemovalOrder) {
         const Shortcut &shortcut = Shortcuts[row];
         if (shortcut.desktopOnly
             && settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::Desktop)
                 != SettingNames::Set)
             continue;
-        Platform::deleteFile(below(shortcut.folder) + shortcut.name + QStringLiteral(".lnk"));
+        const QString link = below(shortcut.folder) + shortcut.name + QStringLiteral(".lnk");
+        if (!Platform::deleteFile(link) && Platform::pathExists(link))
+            failed += pathBelowWindows(shortcut.folder).mid(1) + shortcut.name + QStringLiteral(".lnk");
     }
-    Platform::unregisterUninstaller();
-    settings_.DeleteSection(SettingNames::Application, SettingNames::Section);
+    if (failed.isEmpty()) {
+        Platform::unregisterUninstaller();
+        if (!settings_.DeleteSection(SettingNames::Application, SettingNames::Section))
+            failed += QStringLiteral("設定「%1」").arg(SettingNames::Section);
+    }
     Platform::removeFolder(below(u'\\' + Group));
-    messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("アンインストールが完了しました。"));
+    if (failed.isEmpty())
+        messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("アンインストールが完了しました。"));
+    else
+        messageBoxes_.tell(this, ApplicationTitle,
+                           QStringLiteral("次のものを削除できませんでした。\r\n%1\r\n"
+                                          "原因を取り除いてから、もう一度アンインストールを実行してください。")
+                               .arg(failed.join(QStringLiteral("\r\n"))),
+                           Ui::Icon::Exclamation);
     emit endProgram();
 }
 

@@ -86,6 +86,12 @@ bool deleteFile(const QString &path)
     return deleted;
 }
 
+bool pathExists(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+
 bool removeFolder(const QString &path)
 {
     const bool removed = QDir().rmdir(path);

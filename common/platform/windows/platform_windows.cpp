@@ -66,6 +66,13 @@ QString settingsFolder()
     return RegistrySettings;
 }
 
+// NTFS keeps its folders in its journal: a rename is there after a crash once it
+// has returned, and a folder cannot be flushed by a user's program anyway.
+bool flushFolder(const QString &)
+{
+    return true;
+}
+
 QString localServerName(const QString &name)
 {
     return name;

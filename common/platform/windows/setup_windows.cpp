@@ -150,6 +150,11 @@ bool deleteFile(const QString &path)
     return QFile::remove(realPath(path));
 }
 
+bool pathExists(const QString &path)
+{
+    return QFileInfo::exists(realPath(path));
+}
+
 bool removeFolder(const QString &path)
 {
     return QDir().rmdir(realPath(path));
