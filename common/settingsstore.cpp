@@ -109,16 +109,24 @@ bool SettingsStore::inFiles() const
     return Platform::settingsFormat(folder_) == QSettings::IniFormat;
 }
 
-// Writes out `settings`, whose changes are made: in files, once the place of
-// QSettings' lock is free, so that its wait for the lock is short; then the folder
-// is flushed, so that the new file's name lasts too.
+// Whether `application`'s settings may be written now: the file holds settings,
+// and the place of QSettings' lock is free, so that its wait for the lock is short.
+// Before any change is made: QSettings writes its changes as it goes, whatever lies
+// at the lock's place.
+bool SettingsStore::writable(const QString &application) const
+{
+    if (!holdsSettings(application))
+        return false;
+    if (!inFiles())
+        return true;
+    QLockFile lock(lockFileFor(fileFor(application)));
+    return takeWriteLock(lock);
+}
+
+// Writes out the changes made in `settings`, then flushes the folder, so that the
+// new file's name lasts too.
 bool SettingsStore::stored(QSettings &settings) const
 {
-    if (inFiles()) {
-        QLockFile lock(lockFileFor(settings.fileName()));
-        if (!takeWriteLock(lock))
-            return false;
-    }
     // sync() merges this change into the file as it is now, under QSettings' lock.
     settings.sync();
     return settings.status() == QSettings::NoError && (!inFiles() || Platform::flushFolder(folder_));
@@ -145,7 +153,7 @@ QString SettingsStore::ReadSetting(const QString &application, const QString &se
 bool SettingsStore::WriteSetting(const QString &application, const QString &section,
                                  const QString &key, const QString &value)
 {
-    if (!holdsSettings(application))
+    if (!writable(application))
         return false;
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     // Replaces the key under whatever spelling it has, so there is one key of a name.
@@ -159,7 +167,7 @@ bool SettingsStore::WriteSetting(const QString &application, const QString &sect
 
 bool SettingsStore::DeleteSection(const QString &application, const QString &section)
 {
-    if (!holdsSettings(application))
+    if (!writable(application))
         return false;
     QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
     const QStringList groups = sectionsNamed(settings, section);

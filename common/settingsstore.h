@@ -34,6 +34,7 @@ public:
 private:
     bool holdsSettings(const QString &application) const;
     bool inFiles() const;
+    bool writable(const QString &application) const;
     bool stored(QSettings &settings) const;
 
     QString folder_;

@@ -15,6 +15,8 @@ packages=(
   liblnk-utils desktop-file-utils xdg-user-dirs
   clang libclang-rt-14-dev
   libglib2.0-bin
+  # Which system calls a save makes (tests/common/tst_durablereplace.cpp).
+  strace
   # The tests' X server and window manager; Qt's xcb platform comes with qt6-base-dev
   # (libqt6gui6).
   xvfb openbox x11-utils libxcb1-dev

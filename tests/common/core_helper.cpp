@@ -57,13 +57,16 @@ int saveLimited(const QString &path, rlim_t limit, bool full)
     return 5;
 }
 
+// Exit code 1 when a write failed.
 int writeSettings(const QString &folder, const QString &prefix, int count)
 {
     SettingsStore store(folder);
+    bool stored = true;
     for (int i = 0; i < count; ++i)
-        store.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
-                           prefix + QString::number(i), prefix + QString::number(i * 7));
-    return 0;
+        stored = store.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
+                                    prefix + QString::number(i), prefix + QString::number(i * 7))
+              && stored;
+    return stored ? 0 : 1;
 }
 
 // Reads, writes and deletes through the store, as the programs do at start and at

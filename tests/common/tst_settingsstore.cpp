@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 #include "testmain.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -187,6 +188,79 @@ private slots:
         QVERIFY(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("tavo.ini")});
+    }
+
+    void writeDoesNotWaitForWhatLiesAtTheLock_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("an empty lock, as a writer killed at once leaves it") << "empty" << true;
+        QTest::newRow("a FIFO") << "fifo" << true;
+        QTest::newRow("a symbolic link to a FIFO") << "link to fifo" << true;
+        QTest::newRow("an empty folder") << "folder" << true;
+        QTest::newRow("a folder holding a file, which stays") << "full folder" << false;
+        QTest::newRow("an empty lock and a FIFO at its removal lock") << "fifo at rmlock" << true;
+    }
+
+    // QSettings' lock "tavo.ini.lock": whatever lies there, a write is stored or
+    // fails within about a second, on the user interface thread of any program.
+    // In a process of its own, which the test can end when it hangs.
+    void writeDoesNotWaitForWhatLiesAtTheLock()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, stored);
+        QTemporaryDir dir;
+        const QString lock = SettingsStore(dir.path()).fileFor(App) + QStringLiteral(".lock");
+        const QByteArray name = QFile::encodeName(lock);
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        if (what == QLatin1String("empty") || what == QLatin1String("fifo at rmlock"))
+            TestSupport::writeFile(lock, QByteArray());
+        if (what == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(name.constData(), 0600), 0);
+        if (what == QLatin1String("fifo at rmlock"))
+            QCOMPARE(mkfifo(QFile::encodeName(lock + QStringLiteral(".rmlock")).constData(), 0600), 0);
+        if (what == QLatin1String("link to fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, lock));
+        }
+        if (what.endsWith(QLatin1String("folder")))
+            QVERIFY(QDir().mkdir(lock));
+        if (what == QLatin1String("full folder"))
+            TestSupport::writeFile(lock + QStringLiteral("/kept"), "kept");
+
+        QProcess helper;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        helper.start(QStringLiteral(CORE_HELPER), {QStringLiteral("write-settings"), dir.path(), QStringLiteral("a"),
+                                                   QStringLiteral("2")});
+        if (!helper.waitForFinished(10000)) {
+            helper.kill();
+            helper.waitForFinished();
+            QFAIL("the write did not return");
+        }
+        // Two writes, each of them within about a second, with room for a slow machine.
+        QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), stored ? 0 : 1);
+        QCOMPARE(SettingsStore(dir.path()).ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("a1")),
+                 stored ? QStringLiteral("a7") : QString());
+        if (what == QLatin1String("full folder"))
+            QCOMPARE(TestSupport::readFile(lock + QStringLiteral("/kept")), QByteArray("kept"));
+        QVERIFY(QFileInfo::exists(fifo) == (what == QLatin1String("link to fifo")));
+    }
+
+    // A file where the settings folder must be: nothing can be stored, and the
+    // caller hears of it.
+    void failedWriteIsReported()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("settings"));
+        TestSupport::writeFile(folder, "no folder");
+        SettingsStore store(folder);
+        QVERIFY(!store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), QStringLiteral("no")));
+        QVERIFY(SettingsStore(dir.path()).WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"),
+                                                       QStringLiteral("no")));
+        QVERIFY(SettingsStore(dir.path()).DeleteSection(App, QStringLiteral("startupset")));
     }
 
     // Two programs writing different keys at the same moment lose nothing.

@@ -170,6 +170,8 @@ private slots:
     void save();
     void readerStartup_data();
     void readerStartup();
+    void readerStartupWriteFails();
+    void startUpRemovesLeftoversOfKilledSaves();
     void helpPath_data();
     void helpPath();
     void helpOpensTheFileWhenItExists();
@@ -649,6 +651,52 @@ void tst_frmMain::readerStartup()
         QCOMPARE(window.mnuReader->isChecked(), checked);
         QCOMPARE(editor.startupSetting(), checked ? QString() : QStringLiteral("no"));
     }
+}
+
+// A file where the settings folder must be: the mark keeps showing what is stored,
+// and the user is told.
+void tst_frmMain::readerStartupWriteFails()
+{
+    EditorFixture editor;
+    frmMain &window = editor.start();
+    const QString settingsFolder = QFileInfo(editor.settings.fileFor(QStringLiteral("tavo"))).path();
+    QVERIFY(QDir(settingsFolder).removeRecursively());
+    TestSupport::writeFile(settingsFolder, "no folder");
+    editor.boxes.answer(Ui::Answer::Ok);
+
+    chooseFromMenu(&window, Qt::Key_S, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    QCOMPARE(editor.boxes.texts(),
+             QStringList{QStringLiteral("設定を書き込めなかったため、「Lumetraの起動」は変わっていません。")});
+    QCOMPARE(editor.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QVERIFY(window.mnuReader->isChecked());
+    QFile::remove(settingsFolder);
+}
+
+// What saves killed between naming their new file and renaming it left (QSaveFile
+// names it after the file, a dot and six letters) goes at start-up; anything else
+// stays.
+void tst_frmMain::startUpRemovesLeftoversOfKilledSaves()
+{
+    EditorFixture editor(QDate(2000, 5, 7));
+    editor.writeDataFile({{"20000508", {Meeting.bytes}}});
+    const QDir settingsFolder = QFileInfo(editor.settings.fileFor(QStringLiteral("tavo"))).dir();
+    const QStringList leftovers = {QStringLiteral("velmo.dat.AbCdEf"), QStringLiteral("velmo.dat.bak.XyZabc")};
+    const QStringList kept = {QStringLiteral("velmo.dat.bak"), QStringLiteral("velmo.dat.old"),
+                              QStringLiteral("velmo.dat.AbCdE1"), QStringLiteral("velmo.dat.AbCdEfg"),
+                              QStringLiteral("my.velmo.dat.AbCdEf")};
+    for (const QString &name : leftovers + kept)
+        TestSupport::writeFile(QDir(editor.folder()).filePath(name), "a copy");
+    TestSupport::writeFile(settingsFolder.filePath(QStringLiteral("tavo.ini.QwErTy")), "[startupset]\n");
+    TestSupport::writeFile(settingsFolder.filePath(QStringLiteral("other.ini.QwErTy")), "[other]\n");
+
+    editor.start();
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(QDir(editor.folder()).filePath(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(QDir(editor.folder()).filePath(name)), qPrintable(name));
+    QVERIFY(!settingsFolder.exists(QStringLiteral("tavo.ini.QwErTy")));
+    QVERIFY(settingsFolder.exists(QStringLiteral("other.ini.QwErTy")));
+    QCOMPARE(editor.dataFile(), dataFileBytes({{"20000508", {Meeting.bytes}}}));
 }
 
 void tst_frmMain::helpPath_data()

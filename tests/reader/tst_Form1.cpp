@@ -198,6 +198,7 @@ private slots:
     void closing_data();
     void closing();
     void closingWritesOnce();
+    void closingTellsAFailedWrite();
 };
 
 void Form1Test::gate_data()
@@ -809,6 +810,27 @@ void Form1Test::closing()
     } else {
         QCOMPARE(reader.startup(), QStringLiteral("no"));
     }
+}
+
+// The check box cleared, and the setting cannot be written (a file where the
+// settings folder must be): the user is told that the reader will show again.
+void Form1Test::closingTellsAFailedWrite()
+{
+    Reader reader;
+    reader.writeData(bookFile({}));
+    reader.open();
+    QVERIFY(reader.settingsFolder.remove());
+    TestSupport::writeFile(reader.settingsFolder.path(), "no folder");
+    QTest::mouseClick(reader.check1(), Qt::LeftButton);
+    reader.boxes.answer(Ui::Answer::Ok);
+
+    reader.click(QStringLiteral("Command1"));
+    QCOMPARE(reader.boxes.texts(),
+             QStringList{QStringLiteral("設定を書き込めなかったため、次の起動時にもLumetraが表示されます。")});
+    QCOMPARE(reader.boxes.shown().first().message.title, QStringLiteral("Lumetra"));
+    QCOMPARE(reader.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QVERIFY(!reader.window->isVisible());
+    QFile::remove(reader.settingsFolder.path());
 }
 
 void Form1Test::closingWritesOnce()
