@@ -22,7 +22,7 @@ Installer::Form2 *finishWindow()
     return nullptr;
 }
 
-void runSetup(SettingsStore &settings, const QString &productFolder, bool desktop)
+void runSetup(SettingsStore &settings, const QString &productFolder, bool desktop, const QString &told)
 {
     ScriptedMessageBoxes boxes;
     boxes.answer(Ui::Answer::Ok);
@@ -35,7 +35,7 @@ void runSetup(SettingsStore &settings, const QString &productFolder, bool deskto
     if (desktop)
         QTest::mouseClick(finish->chkDesk, Qt::LeftButton);
     QTest::mouseClick(finish->Command1, Qt::LeftButton);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("インストールが完了しました。")});
+    QCOMPARE(boxes.texts(), QStringList{told});
     // The windows go before the boxes they were handed.
     QTRY_VERIFY(!start && !finish);
 }

@@ -88,6 +88,8 @@ private slots:
     void endsWithNothingMade_data();
     void endsWithNothingMade();
     void stoppedDuringCompletionMessage();
+    void failuresAreNamed_data();
+    void failuresAreNamed();
     void keyboardOnly();
 };
 
@@ -394,6 +396,46 @@ void InstallerTest::stoppedDuringCompletionMessage()
     QTest::mouseClick(finish->Command1, Qt::LeftButton);
     QVERIFY(looked);
     QTRY_VERIFY(!finish);
+}
+
+void InstallerTest::failuresAreNamed_data()
+{
+    QTest::addColumn<QString>("blocked"); // below the Windows directory, where a plain file lies
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<QStringList>("named");
+    const QString programs = QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\");
+    QTest::newRow("the Windows directory") << QString() << true
+        << QStringList{programs + QStringLiteral("Velmora"), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ\\Velmora.lnk"),
+                       programs + QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk"), programs + QStringLiteral("Velmora\\Lumetra.lnk"),
+                       programs + QStringLiteral("Velmora\\Velmora.lnk"), programs + QStringLiteral("Velmora\\アンインストール.lnk")};
+    QTest::newRow("the desktop") << QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ") << true
+        << QStringList{QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ\\Velmora.lnk")};
+    QTest::newRow("the Startup folder") << QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/ｽﾀｰﾄｱｯﾌﾟ") << false
+        << QStringList{programs + QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk")};
+}
+
+// A plain file where a folder of setup must go: the message names what could not
+// be made instead of reporting success, and no install marker is written, so that
+// setup can run again once the cause is gone.
+void InstallerTest::failuresAreNamed()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, desktop);
+    QFETCH(QStringList, named);
+    UserFolders user;
+    SettingsStore settings(user.config());
+    const QString file = blocked.isEmpty() ? user.windows() : user.windows() + u'/' + blocked;
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    TestSupport::writeFile(file, "in the way");
+
+    SetupTesting::runSetup(settings, QStringLiteral("/opt/velmora/"), desktop,
+                           QStringLiteral("次のものを作成できませんでした。\r\n") + named.join(QStringLiteral("\r\n"))
+                               + QStringLiteral("\r\n原因を取り除いてから、もう一度セットアップを実行してください。"));
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
+    QCOMPARE(setting(settings, QStringLiteral("desktop")), QString());
+    ScriptedMessageBoxes againBoxes;
+    Installer::Form1 again(settings, againBoxes, QStringLiteral("/opt/velmora/"));
+    QVERIFY(again.load());
 }
 
 void InstallerTest::keyboardOnly()

@@ -110,6 +110,7 @@ private slots:
     void desktopMoved();
     void shortcutsDeletedByHand();
     void usersFileKeepsGroup();
+    void shortcutThatCannotGoIsNamed();
     void changesNothing_data();
     void changesNothing();
     void setupAgainAfterwards();
@@ -319,6 +320,38 @@ void KlarexTest::usersFileKeepsGroup()
     }
     QCOMPARE(after, expected);
     QCOMPARE(fixture.value(QStringLiteral("OKNG")), QString());
+}
+
+// A shortcut that is there and cannot be deleted (a folder holding a file in its
+// place): it is named instead of "完了", the others go, and the settings stay, so
+// that the uninstaller can run again once the cause is gone.
+void KlarexTest::shortcutThatCannotGoIsNamed()
+{
+    Fixture fixture;
+    SetupTesting::runSetup(fixture.settings, fixture.product.path(), false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString stuck = fixture.user.group() + QStringLiteral("/Velmora.lnk");
+    QVERIFY(QFile::remove(stuck));
+    QVERIFY(QDir().mkdir(stuck));
+    TestSupport::writeFile(stuck + QStringLiteral("/inside"), "kept");
+
+    Run run;
+    press(fixture.settings, run, true);
+    QCOMPARE(run.endings, 1);
+    QCOMPARE(run.boxes.texts(), QStringList{QStringLiteral("次のものを削除できませんでした。\r\n"
+                                                           "ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\Velmora\\Velmora.lnk\r\n"
+                                                           "原因を取り除いてから、もう一度アンインストールを実行してください。")});
+    QCOMPARE(run.boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
+    QVERIFY(!QFileInfo::exists(fixture.user.group() + QStringLiteral("/Lumetra.lnk")));
+    QVERIFY(!QFileInfo::exists(fixture.user.startup() + QStringLiteral("/Lumetra.lnk")));
+    QCOMPARE(fixture.value(QStringLiteral("OKNG")), QStringLiteral("1"));
+
+    QDir(stuck).removeRecursively();
+    Run again;
+    press(fixture.settings, again, true);
+    checkCompletionMessage(again);
+    QVERIFY(!QFileInfo::exists(fixture.user.group()));
 }
 
 void KlarexTest::changesNothing_data()

@@ -259,6 +259,13 @@ void SetupPlatformTest::counterparts_data()
         << QStringList{".config/menus/applications-merged/tavo-Velmora.menu",
                        "データ フォルダ/desktop-directories/tavo-Velmora.directory"}
         << QStringList();
+    // "." names the folder it stands in: the place is the program group all the same.
+    QTest::newRow("program group through .")
+        << "\\.\\Velmora" << "Velmora"
+        << QStringList{"データ フォルダ/applications/tavo-Velmora-Velmora.desktop"}
+        << QStringList{".config/menus/applications-merged/tavo-Velmora.menu",
+                       "データ フォルダ/desktop-directories/tavo-Velmora.directory"}
+        << QStringList();
     QTest::newRow("desktop") << "..\\..\\ﾃﾞｽｸﾄｯﾌﾟ" << "Velmora"
                              << QStringList{"Desktop/tavo-Velmora.desktop"} << QStringList()
                              << QStringList{"データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.launcher"};
