@@ -4,10 +4,12 @@
 #include "platform.h"
 #include "settingnames.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QThread>
 
 #include <utility>
 
@@ -60,6 +62,7 @@ QStringList keysNamed(QSettings &settings, const QString &group, const QString &
 // its lock leaves it empty, which QSettings itself waits half a minute for).
 constexpr int LockWaitMs = 1000;
 constexpr int LeftLockMs = 200;
+constexpr unsigned long LockPauseMs = 5;
 
 // What lies at a lock's place and is no file (a FIFO, a link, a device; a folder
 // when empty) would make QSettings' lock wait for good: it goes.
@@ -79,7 +82,15 @@ bool takeWriteLock(QLockFile &lock)
     if (!clearNonFile(lock.fileName()) || !clearNonFile(lock.fileName() + QStringLiteral(".rmlock")))
         return false;
     lock.setStaleLockTime(LeftLockMs);
-    return lock.tryLock(LockWaitMs);
+    // Tried often, not at QLockFile's own growing pauses, which another program
+    // writing again and again would keep missing its turn.
+    const QDeadlineTimer deadline(LockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(LockPauseMs);
+    }
+    return true;
 }
 
 QString lockFileFor(const QString &file)
@@ -119,8 +130,10 @@ bool SettingsStore::writable(const QString &application) const
         return false;
     if (!inFiles())
         return true;
-    QLockFile lock(lockFileFor(fileFor(application)));
-    return takeWriteLock(lock);
+    // The folder is made as QSettings would make it, for the lock to lie in.
+    const QString file = fileFor(application);
+    QLockFile lock(lockFileFor(file));
+    return QDir().mkpath(QFileInfo(file).path()) && takeWriteLock(lock);
 }
 
 // Writes out the changes made in `settings`, then flushes the folder, so that the
