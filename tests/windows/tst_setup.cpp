@@ -56,8 +56,11 @@ private slots:
     void cleanup()
     {
         QDir(group()).removeRecursively();
-        for (const QString &link : allShortcuts().keys())
+        QFile::remove(group());
+        for (const QString &link : allShortcuts().keys()) {
             QFile::remove(link);
+            QDir(link).removeRecursively();
+        }
         deleteRegistryKey(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s);
         deleteRegistryKey(Uninstall);
     }
@@ -125,6 +128,42 @@ private slots:
         QVERIFY(!registryKeyExists(Uninstall));
         // The programs stay.
         QVERIFY(present(product.filePath(u"Velmo.exe"_s)));
+    }
+
+    // A plain file where the program group must go: the installer names what it
+    // could not make and writes no marker. A folder in the place of a shortcut: the
+    // uninstaller names it and keeps the settings.
+    void failuresAreNamed()
+    {
+        SettingsStore settings(Platform::settingsFolder());
+        TestSupport::writeFile(group(), "in the way");
+        const QString programs = u"ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\"_s;
+        SetupTesting::runSetup(settings, product.path() + u'/', false,
+                               u"次のものを作成できませんでした。\r\n"_s + programs + u"Velmora\r\n"_s
+                                   + programs + u"Velmora\\Lumetra.lnk\r\n"_s + programs + u"Velmora\\Velmora.lnk\r\n"_s
+                                   + programs + u"Velmora\\アンインストール.lnk\r\n"_s
+                                   + u"原因を取り除いてから、もう一度セットアップを実行してください。"_s);
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::nullopt);
+        QVERIFY(present(startupFolder() + u"/Lumetra.lnk"_s));
+
+        QVERIFY(QFile::remove(group()));
+        SetupTesting::runSetup(settings, product.path() + u'/', false);
+        const QString stuck = startupFolder() + u"/Lumetra.lnk"_s;
+        QVERIFY(QFile::remove(stuck));
+        QVERIFY(QDir().mkpath(stuck));
+        TestSupport::writeFile(stuck + u"/inside"_s, "kept");
+
+        ScriptedMessageBoxes boxes;
+        boxes.answer(Ui::Answer::Ok);
+        Klarex::Form1 uninstaller(settings, boxes);
+        QVERIFY(uninstaller.load());
+        uninstaller.show();
+        QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
+        QCOMPARE(boxes.texts(), QStringList{u"次のものを削除できませんでした。\r\n"_s + programs
+                                            + u"ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk\r\n"_s
+                                            + u"原因を取り除いてから、もう一度アンインストールを実行してください。"_s});
+        QVERIFY(!present(group() + u"/Velmora.lnk"_s));
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::optional<QString>(u"1"_s));
     }
 
 private:
