@@ -39,6 +39,12 @@ public:
     QByteArray readNote() const;
 
 private:
+    // What one look at the lock's place found; implemented per system.
+    enum class Look { Taken, Held, NoLock, Again, Unavailable };
+    Look attempt();
+    // Removes what lies at the lock's place, a folder only when it is empty.
+    bool removeWhatLiesThere() const;
+
     QString path_;
     qintptr handle_;
     bool heldByThisUser_ = false;

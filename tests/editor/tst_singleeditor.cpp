@@ -142,6 +142,19 @@ QString runtimeFolderWithoutSockets(const QTemporaryDir &root)
     return folder;
 }
 
+// An editor running in this test process, counting the requests to come forward.
+struct RunningEditor
+{
+    explicit RunningEditor(const QString &folder)
+        : editor(folder), claimed(editor.claim(boxes)), forward(&editor, &SingleEditor::comeForward)
+    {
+    }
+    ScriptedMessageBoxes boxes;
+    SingleEditor editor;
+    const bool claimed;
+    QSignalSpy forward;
+};
+
 bool root()
 {
     return ::geteuid() == 0;
@@ -216,12 +229,10 @@ void SingleEditorTest::secondStartEndsAtOnce()
 {
     QFETCH(bool, longRunning);
     const Product product("20000507");
-    SingleEditor running(product.folder());
-    ScriptedMessageBoxes boxes;
-    QVERIFY(running.claim(boxes));
-    QSignalSpy forward(&running, &SingleEditor::comeForward);
+    RunningEditor running(product.folder());
+    QVERIFY(running.claimed);
     if (longRunning) {
-        QFile lock(running.lockFileName());
+        QFile lock(product.lockFile());
         QVERIFY(lock.open(QIODevice::ReadOnly));
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5 * 3600), QFileDevice::FileModificationTime));
     }
@@ -231,7 +242,7 @@ void SingleEditorTest::secondStartEndsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QTRY_COMPARE(forward.size(), 1);
+    QTRY_COMPARE(running.forward.size(), 1);
     QCOMPARE(product.contents(), before);
 }
 
@@ -253,15 +264,13 @@ void SingleEditorTest::killedEditorsLockTakenOver()
     if (QTest::currentTestFailed())
         return;
 
-    SingleEditor next(product.folder());
-    ScriptedMessageBoxes boxes;
-    QVERIFY(next.claim(boxes));
-    QSignalSpy forward(&next, &SingleEditor::comeForward);
+    RunningEditor next(product.folder());
+    QVERIFY(next.claimed);
     const QMap<QString, QByteArray> before = product.contents();
     const std::unique_ptr<QProcess> later = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 10000);
     QCOMPARE(later->exitCode(), 0);
-    QTRY_COMPARE(forward.size(), 1);
+    QTRY_COMPARE(next.forward.size(), 1);
     QCOMPARE(product.contents(), before);
 }
 
@@ -381,16 +390,14 @@ void SingleEditorTest::whatLiesAtTheLockIsTakenOver()
 void SingleEditorTest::editorOfAnotherProductFolderStopsNothing()
 {
     const Product other("20991231");
-    SingleEditor running(other.folder());
-    ScriptedMessageBoxes boxes;
-    QVERIFY(running.claim(boxes));
-    QSignalSpy forward(&running, &SingleEditor::comeForward);
+    RunningEditor running(other.folder());
+    QVERIFY(running.claimed);
 
     const Product product("20000507");
     const std::unique_ptr<QProcess> editor = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(product.edited(), 10000);
     QCOMPARE(editor->state(), QProcess::Running);
-    QCOMPARE(forward.size(), 0);
+    QCOMPARE(running.forward.size(), 0);
 }
 
 // A start from another session (another runtime folder) does not edit beside the
@@ -398,10 +405,8 @@ void SingleEditorTest::editorOfAnotherProductFolderStopsNothing()
 void SingleEditorTest::startWithAnotherRuntimeFolderReachesTheEditor()
 {
     const Product product("20000507");
-    SingleEditor running(product.folder());
-    ScriptedMessageBoxes boxes;
-    QVERIFY(running.claim(boxes));
-    QSignalSpy forward(&running, &SingleEditor::comeForward);
+    RunningEditor running(product.folder());
+    QVERIFY(running.claimed);
     const QMap<QString, QByteArray> before = product.contents();
 
     QTemporaryDir otherRuntime;
@@ -410,7 +415,7 @@ void SingleEditorTest::startWithAnotherRuntimeFolderReachesTheEditor()
         product.start(QStringLiteral("offscreen"), {{QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path()}});
     QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
-    QTRY_COMPARE(forward.size(), 1);
+    QTRY_COMPARE(running.forward.size(), 1);
     QCOMPARE(product.contents(), before);
 }
 

@@ -37,6 +37,19 @@ QMap<QString, QString> allShortcuts()
     };
 }
 
+// "実行" in the uninstaller's window; what it told.
+QStringList uninstall(SettingsStore &settings)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    Klarex::Form1 uninstaller(settings, boxes);
+    if (!uninstaller.load())
+        return {};
+    uninstaller.show();
+    QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
+    return boxes.texts();
+}
+
 }
 
 // A whole setup and its removal through the installer's and the uninstaller's
@@ -113,13 +126,7 @@ private slots:
         QVERIFY(startWithShell(startupFolder() + u"/Lumetra.lnk"_s));
         QTRY_COMPARE(standInLog(product.path()).value(1), product.filePath(u"Lumetra.exe"_s));
 
-        ScriptedMessageBoxes boxes;
-        boxes.answer(Ui::Answer::Ok);
-        Klarex::Form1 uninstaller(settings, boxes);
-        QVERIFY(uninstaller.load());
-        uninstaller.show();
-        QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{u"アンインストールが完了しました。"_s});
+        QCOMPARE(uninstall(settings), QStringList{u"アンインストールが完了しました。"_s});
 
         for (const QString &link : shortcuts.keys())
             QVERIFY2(!present(link), qPrintable(link));
@@ -153,13 +160,7 @@ private slots:
         QVERIFY(QDir().mkpath(stuck));
         TestSupport::writeFile(stuck + u"/inside"_s, "kept");
 
-        ScriptedMessageBoxes boxes;
-        boxes.answer(Ui::Answer::Ok);
-        Klarex::Form1 uninstaller(settings, boxes);
-        QVERIFY(uninstaller.load());
-        uninstaller.show();
-        QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{u"次のものを削除できませんでした。\r\n"_s + programs
+        QCOMPARE(uninstall(settings), QStringList{u"次のものを削除できませんでした。\r\n"_s + programs
                                             + u"ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk\r\n"_s
                                             + u"原因を取り除いてから、もう一度アンインストールを実行してください。"_s});
         QVERIFY(!present(group() + u"/Velmora.lnk"_s));

@@ -1,8 +1,6 @@
 #include "processlock.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,14 +16,7 @@
 namespace {
 
 constexpr qintptr NoHandle = -1;
-// How long something that is no lock may lie at the lock's place before it is
-// removed: long enough for an editor starting at the same moment to settle.
-constexpr int TakeOverAfterMs = 500;
-constexpr int GiveUpAfterMs = 2000;
-constexpr unsigned long PauseMs = 50;
 constexpr qsizetype NoteLimit = 4096;
-
-enum class Look { Taken, Held, NoLock, Again, Unavailable };
 
 struct flock wholeFile(short type)
 {
@@ -55,30 +46,24 @@ bool editorHolds(int fd)
 
 // A regular file that this process may not write: an editor of the user who owns
 // it may hold it; anything else about it is no lock.
-Look lookAtUnwritable(const QByteArray &name, bool &heldByThisUser)
+bool unwritableHeld(const QByteArray &name, bool &heldByThisUser)
 {
     const int fd = openAt(name, O_RDONLY);
     if (fd < 0)
-        return Look::NoLock;
+        return false;
     struct stat info{};
     const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && editorHolds(fd);
     ::close(fd);
     heldByThisUser = held && info.st_uid == ::geteuid();
-    return held ? Look::Held : Look::NoLock;
+    return held;
 }
 
-// What lies at `name` goes, a folder only when it is empty.
-bool removeWhatLiesAt(const QByteArray &name)
-{
-    struct stat info{};
-    if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISDIR(info.st_mode) ? ::rmdir(name.constData()) == 0 : ::unlink(name.constData()) == 0;
 }
 
-Look attempt(const QByteArray &name, qintptr &handle, bool &heldByThisUser)
+ProcessLock::Look ProcessLock::attempt()
 {
-    heldByThisUser = false;
+    heldByThisUser_ = false;
+    const QByteArray name = QFile::encodeName(path_);
     const int fd = openAt(name, O_RDWR | O_CREAT);
     if (fd < 0) {
         struct stat there{};
@@ -86,7 +71,7 @@ Look attempt(const QByteArray &name, qintptr &handle, bool &heldByThisUser)
             // Nothing there, and nothing may be made: a folder that this user may
             // not write to.
             return Look::Unavailable;
-        return S_ISREG(there.st_mode) ? lookAtUnwritable(name, heldByThisUser) : Look::NoLock;
+        return S_ISREG(there.st_mode) && unwritableHeld(name, heldByThisUser_) ? Look::Held : Look::NoLock;
     }
     struct stat own{};
     if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink != 1) {
@@ -96,7 +81,7 @@ Look attempt(const QByteArray &name, qintptr &handle, bool &heldByThisUser)
     struct flock lock = wholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         const bool editor = editorHolds(fd);
-        heldByThisUser = editor && own.st_uid == ::geteuid();
+        heldByThisUser_ = editor && own.st_uid == ::geteuid();
         ::close(fd);
         return editor ? Look::Held : Look::NoLock;
     }
@@ -113,10 +98,17 @@ Look attempt(const QByteArray &name, qintptr &handle, bool &heldByThisUser)
         return Look::Again;
     }
     ::fchmod(fd, 0644);
-    handle = fd;
+    handle_ = fd;
     return Look::Taken;
 }
 
+bool ProcessLock::removeWhatLiesThere() const
+{
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat info{};
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISDIR(info.st_mode) ? ::rmdir(name.constData()) == 0 : ::unlink(name.constData()) == 0;
 }
 
 ProcessLock::ProcessLock(QString path) : path_(std::move(path)), handle_(NoHandle) {}
@@ -136,32 +128,6 @@ ProcessLock::~ProcessLock()
 bool ProcessLock::isTaken() const
 {
     return handle_ != NoHandle;
-}
-
-ProcessLock::State ProcessLock::take()
-{
-    if (isTaken())
-        return State::Taken;
-    const QByteArray name = QFile::encodeName(path_);
-    const QDeadlineTimer takeOver(TakeOverAfterMs);
-    const QDeadlineTimer giveUp(GiveUpAfterMs);
-    for (;;) {
-        switch (attempt(name, handle_, heldByThisUser_)) {
-        case Look::Taken: return State::Taken;
-        case Look::Held: return State::Held;
-        case Look::Unavailable: return State::Unavailable;
-        case Look::NoLock:
-            if (takeOver.hasExpired() && !removeWhatLiesAt(name) && giveUp.hasExpired())
-                // What lies there cannot be removed (a folder that holds files).
-                return State::Unavailable;
-            break;
-        case Look::Again:
-            break;
-        }
-        if (giveUp.hasExpired())
-            return State::Unavailable;
-        QThread::msleep(PauseMs);
-    }
 }
 
 bool ProcessLock::setNote(const QByteArray &note)

@@ -1,8 +1,6 @@
 #include "processlock.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 
 #include <qt_windows.h>
 
@@ -13,22 +11,21 @@
 namespace {
 
 const qintptr NoHandle = qintptr(INVALID_HANDLE_VALUE);
-// How long something that is no lock may lie at the lock's place before it is
-// removed: long enough for an editor starting at the same moment to settle.
-constexpr int TakeOverAfterMs = 500;
-constexpr int GiveUpAfterMs = 2000;
-constexpr unsigned long PauseMs = 50;
 constexpr DWORD NoteLimit = 4096;
-
-enum class Look { Taken, Held, NoLock, Unavailable };
 
 std::wstring wide(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-Look attempt(const std::wstring &name, qintptr &handle)
+}
+
+ProcessLock::Look ProcessLock::attempt()
 {
+    // The user's own folders are closed to other users on Windows: whoever holds
+    // the lock is taken to be this user.
+    heldByThisUser_ = true;
+    const std::wstring name = wide(path_);
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -48,12 +45,13 @@ Look attempt(const std::wstring &name, qintptr &handle)
         CloseHandle(file);
         return Look::NoLock;
     }
-    handle = qintptr(file);
+    handle_ = qintptr(file);
     return Look::Taken;
 }
 
-bool removeWhatLiesAt(const std::wstring &name)
+bool ProcessLock::removeWhatLiesThere() const
 {
+    const std::wstring name = wide(path_);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
@@ -62,8 +60,6 @@ bool removeWhatLiesAt(const std::wstring &name)
         return RemoveDirectoryW(name.c_str());
     SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileW(name.c_str());
-}
-
 }
 
 ProcessLock::ProcessLock(QString path) : path_(std::move(path)), handle_(NoHandle) {}
@@ -80,32 +76,6 @@ ProcessLock::~ProcessLock()
 bool ProcessLock::isTaken() const
 {
     return handle_ != NoHandle;
-}
-
-ProcessLock::State ProcessLock::take()
-{
-    if (isTaken())
-        return State::Taken;
-    // The user's own folders are closed to other users on Windows: whoever holds
-    // the lock is taken to be this user.
-    heldByThisUser_ = true;
-    const std::wstring name = wide(path_);
-    const QDeadlineTimer takeOver(TakeOverAfterMs);
-    const QDeadlineTimer giveUp(GiveUpAfterMs);
-    for (;;) {
-        switch (attempt(name, handle_)) {
-        case Look::Taken: return State::Taken;
-        case Look::Held: return State::Held;
-        case Look::Unavailable: return State::Unavailable;
-        case Look::NoLock:
-            if (takeOver.hasExpired() && !removeWhatLiesAt(name) && giveUp.hasExpired())
-                return State::Unavailable;
-            break;
-        }
-        if (giveUp.hasExpired())
-            return State::Unavailable;
-        QThread::msleep(PauseMs);
-    }
 }
 
 bool ProcessLock::setNote(const QByteArray &note)
