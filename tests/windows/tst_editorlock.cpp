@@ -4,6 +4,7 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -27,6 +28,30 @@ private slots:
         SingleEditor second(product.path());
         QVERIFY(!second.claim(boxes));
         QTRY_COMPARE(forward.size(), 1);
+    }
+
+    // The editor itself, killed: the system lets go of its lock at once, and the
+    // next editor takes it.
+    void killedEditorsLockIsLetGo()
+    {
+        QTemporaryDir product;
+        const QString program = product.filePath(u"Velmo.exe"_s);
+        QVERIFY(QFile::copy(QStringLiteral(VELMO_PROGRAM), program));
+        const QString lock = SingleEditor(product.path()).lockFileName();
+        QProcess editor;
+        // Its plugins stay in the product folder of the build.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_PLUGIN_PATH"_s, QFileInfo(QStringLiteral(VELMO_PROGRAM)).path() + u"/plugins"_s);
+        editor.setProcessEnvironment(environment);
+        editor.start(program, {});
+        QVERIFY(editor.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessLock(lock).take() == ProcessLock::State::Held, 20000);
+        editor.kill();
+        QVERIFY(editor.waitForFinished());
+
+        SingleEditor next(product.path());
+        ScriptedMessageBoxes boxes;
+        QVERIFY(next.claim(boxes));
     }
 
     void whatLiesAtTheLockIsTakenOver_data()
