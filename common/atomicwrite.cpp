@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
@@ -11,6 +12,11 @@
 #include <cerrno>
 
 namespace AtomicWrite {
+
+namespace {
+// QSaveFile names its new file after the file it replaces, a dot and six letters.
+constexpr int LeftoverLetters = 6;
+}
 
 // Qt gives no reason for a short write or a failed flush ("Unknown error"), so
 // the system's is taken while it is fresh.
@@ -57,11 +63,21 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
     }
 }
 
+QString temporaryName(const QString &path)
+{
+    QString name = path + u'.';
+    for (int i = 0; i < LeftoverLetters; ++i) {
+        const int letter = int(QRandomGenerator::global()->bounded(52));
+        name += QChar(letter < 26 ? u'A' + letter : u'a' + letter - 26);
+    }
+    return name;
+}
+
 void removeLeftovers(const QString &path)
 {
     const QFileInfo file(path);
     const QRegularExpression leftover(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(file.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+        QRegularExpression::escape(file.fileName()) + QStringLiteral("\\.[A-Za-z]{%1}").arg(LeftoverLetters)));
     const QDir folder = file.dir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (leftover.match(name).hasMatch())

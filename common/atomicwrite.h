@@ -27,5 +27,7 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString &error);
 // by a dot and six letters, as QSaveFile names them. Only while nothing else
 // replaces `path`.
 void removeLeftovers(const QString &path);
+// A name of that shape for a new file that is to replace `path`.
+QString temporaryName(const QString &path);
 
 }

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <utility>
@@ -78,10 +77,13 @@ bool BookFile::keepCopyOfOriginal()
 
 bool BookFile::linkOriginal()
 {
-    const QString name = backupPath() + u'.' + QString::number(QRandomGenerator::global()->generate64(), 36);
+    // Named as a save's new file is, so that a kill before the rename leaves
+    // nothing that the next start does not remove.
+    const QString name = AtomicWrite::temporaryName(backupPath());
     if (!Platform::makeHardLink(path_, name))
         return false;
-    const bool replaced = Platform::replaceFile(name, backupPath());
+    const bool replaced = Platform::replaceFile(name, backupPath())
+                       && Platform::flushFolder(QFileInfo(backupPath()).path());
     // Where the backup already was this very file, the rename leaves both names.
     QFile::remove(name);
     return replaced;

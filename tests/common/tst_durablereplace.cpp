@@ -26,11 +26,12 @@ QStringList traced(const QStringList &arguments, const QString &log)
 }
 
 // Whether the folder of `file` is flushed after the last rename onto `file` (or
-// link: a new file is linked into place at once).
+// link: a new file is linked into place at once), before the next rename.
 bool folderFlushedAfterRename(const QStringList &calls, const QString &file)
 {
     const QString folder = QFileInfo(file).path();
     const QRegularExpression rename(QStringLiteral("(rename|link).*\"%1\".*= 0$").arg(QRegularExpression::escape(file)));
+    const QRegularExpression anyRename(QStringLiteral("rename"));
     const QRegularExpression flush(QStringLiteral("f(data)?sync\\(\\d+<%1>\\) += 0$").arg(QRegularExpression::escape(folder)));
     qsizetype renamed = -1;
     for (qsizetype i = 0; i < calls.size(); ++i) {
@@ -40,6 +41,8 @@ bool folderFlushedAfterRename(const QStringList &calls, const QString &file)
     for (qsizetype i = renamed + 1; renamed >= 0 && i < calls.size(); ++i) {
         if (flush.match(calls[i]).hasMatch())
             return true;
+        if (anyRename.match(calls[i]).hasMatch())
+            return false;
     }
     return false;
 }
