@@ -15,8 +15,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSessionManager>
 #include <QVBoxLayout>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 #include <algorithm>
 
@@ -227,7 +229,9 @@ bool Form1::load()
     showing_ = true;
     // The desktop session ending closes the window like its close box, and a quit
     // that comes without a close still runs the closing.
+#if QT_CONFIG(sessionmanager)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { close(); });
+#endif
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form1::runClosing);
     return true;
 }
