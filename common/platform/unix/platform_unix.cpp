@@ -56,11 +56,6 @@ QString productFolder()
     return folder;
 }
 
-QString fileInFolder(const QString &folder, const QString &name)
-{
-    return folder.endsWith(Separator) ? folder + name : folder + Separator + name;
-}
-
 QString programFileName(const QString &baseName)
 {
     return baseName;
@@ -89,11 +84,6 @@ QString localServerName(const QString &name)
 
 // Any program may raise its windows here.
 void allowForegroundHandOver() {}
-
-QString settingsFile(const QString &location, const QString &application)
-{
-    return fileInFolder(location, application + QStringLiteral(".ini"));
-}
 
 QSettings::Format settingsFormat(const QString &)
 {

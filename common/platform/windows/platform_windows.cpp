@@ -50,12 +50,6 @@ QString productFolder()
     return folder;
 }
 
-QString fileInFolder(const QString &folder, const QString &name)
-{
-    const bool separated = folder.endsWith(Separator) || folder.endsWith(u'\\');
-    return separated ? folder + name : folder + Separator + name;
-}
-
 QString programFileName(const QString &baseName)
 {
     return baseName + QStringLiteral(".exe");
@@ -84,12 +78,6 @@ void allowForegroundHandOver()
 }
 
 // A folder of INI files serves too, as on other systems (the tests' own folders).
-QString settingsFile(const QString &location, const QString &application)
-{
-    return inRegistry(location) ? location + u'\\' + application
-                                : fileInFolder(location, application + QStringLiteral(".ini"));
-}
-
 QSettings::Format settingsFormat(const QString &location)
 {
     return inRegistry(location) ? QSettings::NativeFormat : QSettings::IniFormat;
