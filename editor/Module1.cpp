@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
 
 Module1::Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
                  const QString &dataFilePath)
@@ -49,6 +52,10 @@ void Module1::RefreshDateList()
         KeyToSlashDate(ScheduleBook.row(r).key());
         list->addItem(CurrentSlashDate);
     }
+    // The first date is current and selected, so that Enter opens it and the arrow
+    // keys move from it.
+    if (list->count())
+        list->setCurrentRow(0);
 }
 
 void Module1::ArrangeDateList()
@@ -58,7 +65,18 @@ void Module1::ArrangeDateList()
     // The pane reaches from directly below the toolbar (the workspace's top) to the
     // bottom of the workspace, and stands at its right edge; the list fills it.
     const QSize area = MainWindow->workspace()->viewport()->size();
-    DateList->setGeometry(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
+    const QRect pane(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
+    DateList->setGeometry(pane);
+    // The editing windows move out of its way, left of it and up from the bottom;
+    // the workspace is never too small to hold one there.
+    const QList<QMdiSubWindow *> windows = MainWindow->workspace()->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (window == DateList)
+            continue;
+        const QPoint place(std::max(0, std::min(window->x(), pane.left() - window->width())),
+                           std::max(0, std::min(window->y(), area.height() - window->height())));
+        window->move(place);
+    }
 }
 
 void Module1::RemoveLeftovers()

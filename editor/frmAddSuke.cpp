@@ -122,6 +122,11 @@ void frmAddSuke::tellNotTaken(const QString &rest)
     });
 }
 
+QSize frmAddSuke::windowSize(Module1 &module)
+{
+    return frmAddSuke(module).size();
+}
+
 void frmAddSuke::showEntries(const DayRecord &day)
 {
     for (int n = 1; n <= 4; ++n)

@@ -17,6 +17,12 @@ void frmDel::open(Module1 &module)
     // dialog runs, it takes the dialog with it.
     auto *dialog = new frmDel(module, module.MainWindow);
     dialog->exec();
+    // Both dialogs going at once can leave the keyboard with no window at all; the
+    // main window takes it back, as it does after the date dialog.
+    if (module.MainWindow) {
+        module.MainWindow->raise();
+        module.MainWindow->activateWindow();
+    }
 }
 
 frmDel::frmDel(Module1 &module, QWidget *parent)

@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -169,6 +171,12 @@ void frmMain::load()
     auto *pane = new frmDate(module_);
     workspace_->addSubWindow(pane);
     module_.DateList = pane;
+    // Room beside the pane for one editing window, whatever the main window's size,
+    // so that none ever covers the list.
+    const QSize editing = frmAddSuke::windowSize(module_);
+    const int frame = 2 * workspace_->frameWidth();
+    workspace_->setMinimumSize(editing.width() + frmDate::PaneWidth + frame,
+                               std::max(editing.height(), int(frmDate::DesignedHeight)) + frame);
     pane->show();
     module_.ArrangeDateList();
 

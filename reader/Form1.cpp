@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -38,7 +39,7 @@ const QString NoSchedule = QStringLiteral("スケジュールなし");
 const QString EndingProgram = QStringLiteral("\r\nプログラムを終了します。");
 
 // Entry labels hold this many full-width characters; longer entries end in "…" on
-// screen and are shown in the label's tooltip.
+// screen and are shown in the label's tooltip, which Tab reaches too.
 constexpr int EntryWidthInCharacters = 20;
 // What a label is given to elide: far more than it can show in any font, and little
 // enough to lay out at once whatever the file holds.
@@ -145,6 +146,9 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
         QLabel *entry = makeLabel(frame, QStringLiteral("lblSuke%1").arg(n), QString(), entryFont);
         // A fixed size, so that no entry can change the window's size.
         entry->setFixedSize(entrySize);
+        // Spoken as the frame's title, then the whole entry.
+        entry->setAccessibleName(frameTitles[n - 1]);
+        entry->installEventFilter(this);
         (new QVBoxLayout(frame))->addWidget(entry);
         lblSuke_[n - 1] = entry;
         layout->addWidget(frame);
@@ -169,7 +173,11 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     checkRow->addWidget(Check1);
     layout->addLayout(checkRow);
 
-    // Tab order follows the screen: the buttons left to right, then the check box.
+    // Tab order follows the screen: the entries that are cut off, the buttons left to
+    // right, then the check box.
+    for (int j = 1; j < 4; ++j)
+        QWidget::setTabOrder(lblSuke_[j - 1], lblSuke_[j]);
+    QWidget::setTabOrder(lblSuke_[3], cmdRR);
     QWidget::setTabOrder(cmdRR, cmdR);
     QWidget::setTabOrder(cmdR, Command1);
     QWidget::setTabOrder(Command1, Command2);
@@ -260,9 +268,27 @@ void Form1::ShowSc(const QString &key)
         QLabel *label = lblSuke_[j];
         const QString shown = label->fontMetrics().elidedText(entries[j].left(LabelLimit), Qt::ElideRight,
                                                               label->contentsRect().width());
+        const bool cutOff = shown != entries[j];
         label->setText(shown);
-        label->setToolTip(shown == entries[j] ? QString() : toolTipText(entries[j]));
+        label->setToolTip(cutOff ? toolTipText(entries[j]) : QString());
+        label->setAccessibleDescription(entries[j].left(LabelLimit));
+        // Only an entry that is cut off has more to show when it gets the focus.
+        label->setFocusPolicy(cutOff ? Qt::TabFocus : Qt::NoFocus);
     }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The tooltip of an entry, without a mouse: shown below it while it has the focus.
+    // A key going up hides any tooltip, the Tab that brought the focus here too, so
+    // it is shown again then.
+    auto *label = static_cast<QLabel *>(watched);
+    if (event->type() == QEvent::FocusIn || (event->type() == QEvent::KeyRelease && label->hasFocus())) {
+        QToolTip::showText(label->mapToGlobal(QPoint(0, label->height())), label->toolTip(), label);
+    } else if (event->type() == QEvent::FocusOut) {
+        QToolTip::hideText();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::showHeading()

@@ -1,6 +1,8 @@
 #include "look.h"
 #include "platform/windowframe.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
@@ -47,6 +49,7 @@ void setUpApplication(QApplication &app)
 #ifdef VELMORA_WINDOW_ICON
     setWindowIcon();
 #endif
+    exposeWindowsAsFrames();
 }
 
 QFont japaneseFont(qreal pointSize, bool bold)

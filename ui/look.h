@@ -12,7 +12,8 @@ namespace Ui {
 inline const QString JapaneseFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
 // Japanese locale and Qt's own Japanese texts (context menus, standard dialogs)
-// whatever the user's locale, and the font substitutions. Call once, right after
+// whatever the user's locale, the font substitutions, the window icon and the
+// windows' roles for screen readers. Call once, right after
 // the QApplication is made.
 void setUpApplication(QApplication &app);
 

@@ -10,6 +10,7 @@
 #include "shortcuttable.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,7 +26,9 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
 
     chkDesk = new QCheckBox(QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"), this);
     Command1 = new QPushButton(QStringLiteral("完了"), this);
+    // "完了" answers Enter wherever the focus is, and is drawn as the button that does.
     Command1->setAutoDefault(true);
+    Command1->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(chkDesk);
@@ -36,6 +39,17 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
     Ui::makeRoomForTitle(*this);
     Ui::centreOnScreen(*this);
+}
+
+void Form2::keyPressEvent(QKeyEvent *event)
+{
+    // A window that is no dialog has no default button of its own; the check box
+    // passes Enter on to here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool Form2::Cut(const QString &basyo, const QString &namae, const QString &linksaki)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QKeyEvent;
 class QPushButton;
 class SettingsStore;
 
@@ -27,6 +28,9 @@ public:
 
     QCheckBox *chkDesk;
     QPushButton *Command1; // 完了
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Command1_Click();

@@ -181,6 +181,8 @@ private slots:
     void toolBarByKeyboard();
     void dialogCommands();
     void paneFollowsResizes();
+    void editingWindowsMakeWayForThePane();
+    void keyboardAtStart();
     void doubleClickOpensTheDay();
     void doubleClickWithNothingSelected();
     void versionWindow();
@@ -940,11 +942,79 @@ void tst_frmMain::paneFollowsResizes()
         QCOMPARE(editor.lstDate()->geometry(), pane->rect());
     };
     check();
+    // Below its minimum, which leaves room for an editing window beside the pane,
+    // the window stops shrinking.
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
     for (const QSize size : {QSize(900, 700), QSize(400, 300), QSize(657, 800), QSize(1000, 250)}) {
         window.resize(size);
-        QTRY_COMPARE(window.size(), size);
+        QTRY_COMPARE(window.size(), size.expandedTo(minimum));
         check();
     }
+}
+
+void tst_frmMain::editingWindowsMakeWayForThePane()
+{
+    EditorFixture editor;
+    editor.writeDataFile({May10, May20});
+    frmMain &window = editor.start();
+    window.resize(1000, 800);
+    QTRY_COMPARE(window.size(), QSize(1000, 800));
+    QListWidget *list = editor.lstDate();
+    const auto open = [&] {
+        list->setCurrentRow(0);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+    };
+    open();
+    open();
+    open();
+    // Far to the right, as the user may drag one.
+    editingWindows(window).first()->move(500, 400);
+
+    const auto verifyClear = [&](const char *when) {
+        const QRect pane = editor.module().DateList->geometry();
+        const QRect area = window.workspace()->viewport()->rect();
+        for (frmAddSuke *editing : editingWindows(window)) {
+            QVERIFY2(!editing->geometry().intersects(pane), when);
+            QVERIFY2(area.contains(editing->geometry()), when);
+        }
+    };
+    // Narrowed step by step, and at once to far below what it allows.
+    for (const QSize size : {QSize(800, 700), QSize(650, 600), QSize(560, 450), QSize(100, 100)}) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size.expandedTo(window.minimumSize()));
+        verifyClear("after a resize");
+    }
+    // A new window at the smallest size fits beside the pane too.
+    open();
+    QCOMPARE(editingWindows(window).size(), 4);
+    verifyClear("a new window");
+}
+
+void tst_frmMain::keyboardAtStart()
+{
+    EditorFixture editor;
+    editor.writeDataFile({May10, May20});
+    frmMain &window = editor.start();
+    QListWidget *list = editor.lstDate();
+    // The list has the focus and its first date is current and selected: Enter at
+    // once opens it, the arrows move from it.
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->currentRow(), 0);
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(0)});
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(editor.module().CurrentKey, QStringLiteral("20000510"));
+    QCOMPARE(editingWindows(window).size(), 1);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(editor.module().CurrentKey, QStringLiteral("20000520"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(editor.module().CurrentKey, QStringLiteral("20000510"));
+    QCOMPARE(editingWindows(window).size(), 3);
 }
 
 void tst_frmMain::doubleClickOpensTheDay()
@@ -980,7 +1050,8 @@ void tst_frmMain::doubleClickWithNothingSelected()
     editor.writeDataFile({May10});
     frmMain &window = editor.start();
     QListWidget *list = editor.lstDate();
-    QVERIFY(list->selectedItems().isEmpty());
+    // The editor starts on the first date; here nothing is selected.
+    list->clearSelection();
 
     const QRect first = list->visualItemRect(list->item(0));
     doubleClick(list, QPoint(first.center().x(), first.bottom() + 40));

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QWindow>
 
 #include <memory>
@@ -194,6 +195,7 @@ private slots:
     void navigation_data();
     void navigation();
     void keyboard();
+    void cutOffEntryByKeyboard();
     void minimise();
     void closing_data();
     void closing();
@@ -752,6 +754,44 @@ void Form1Test::keyboard()
     Reader::press(Qt::Key_Space);
     QVERIFY(!reader.window->isVisible());
     QCOMPARE(reader.startup(), QStringLiteral("no"));
+}
+
+void Form1Test::cutOffEntryByKeyboard()
+{
+    Reader reader(QDate(2000, 5, 7));
+    const QString longEntry = QString(60, u'長');
+    reader.writeData(bookFile({{QStringLiteral("20000507"), QStringLiteral("短い"), longEntry, {}, {}}}));
+    reader.open();
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    auto *cut = reader.find<QLabel>(QStringLiteral("lblSuke2"));
+    auto *whole = reader.find<QLabel>(QStringLiteral("lblSuke1"));
+
+    // Named by their frames, the whole entry in the description, for screen readers.
+    QCOMPARE(whole->accessibleName(), QStringLiteral("スケジュール１"));
+    QCOMPARE(cut->accessibleName(), QStringLiteral("スケジュール２"));
+    QCOMPARE(cut->accessibleDescription(), longEntry);
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblSuke3"))->accessibleDescription(), QString());
+
+    // Tab reaches the one entry that is cut off, after the check box and before the
+    // buttons, and shows its whole text.
+    QCOMPARE(focused(), QStringLiteral("cmdF"));
+    Reader::press(Qt::Key_Tab);
+    Reader::press(Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Check1"));
+    // As on a real keyboard, the key goes up where the focus went.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("lblSuke2"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), cut->toolTip());
+    Reader::press(Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("Command1"));
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // A day whose entries all fit takes the entry out of the ring again.
+    reader.click(QStringLiteral("cmdF"));
+    QCOMPARE(cut->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(cut->accessibleDescription(), QStringLiteral("スケジュールなし"));
 }
 
 void Form1Test::minimise()

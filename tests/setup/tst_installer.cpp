@@ -91,6 +91,7 @@ private slots:
     void failuresAreNamed_data();
     void failuresAreNamed();
     void keyboardOnly();
+    void enterOnTheCheckBoxFinishes();
 };
 
 void InstallerTest::windows()
@@ -469,6 +470,26 @@ void InstallerTest::keyboardOnly()
     QCOMPARE(boxes.texts(), QStringList{Done});
     QCOMPARE(setting(settings, QStringLiteral("desktop")), QStringLiteral("1"));
     QVERIFY(QFileInfo::exists(user.windowsDesktop() + QStringLiteral("/Velmora.lnk")));
+}
+
+void InstallerTest::enterOnTheCheckBoxFinishes()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    QPointer<Installer::Form2> finish = new Installer::Form2(settings, boxes, QStringLiteral("/opt/velmora/"));
+    finish->show();
+    QApplication::setActiveWindow(finish);
+    QVERIFY(QTest::qWaitForWindowActive(finish));
+    // The window opens on the check box; Enter there is "完了", as on any setup window.
+    QCOMPARE(QApplication::focusWidget(), finish->chkDesk);
+    QVERIFY(finish->Command1->isDefault());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!finish);
+    QCOMPARE(boxes.texts(), QStringList{Done});
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
+    QVERIFY(!QFileInfo::exists(user.windowsDesktop() + QStringLiteral("/Velmora.lnk")));
 }
 
 VELMORA_TEST_MAIN(InstallerTest)
