@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
@@ -188,7 +189,18 @@ bool SettingsStore::DeleteSection(const QString &application, const QString &sec
         return true;
     for (const QString &group : groups)
         settings.remove(group);
-    return stored(settings);
+    if (!stored(settings))
+        return false;
+    // A settings file left with nothing in it goes too, under the writers' lock, so
+    // that nothing written meanwhile is lost (a store that is no file keeps its key).
+    if (inFiles() && settings.allKeys().isEmpty()) {
+        const QString file = fileFor(application);
+        QLockFile lock(lockFileFor(file));
+        if (takeWriteLock(lock) && QSettings(file, Platform::settingsFormat(folder_)).allKeys().isEmpty()
+            && QFile::remove(file))
+            return Platform::flushFolder(folder_);
+    }
+    return true;
 }
 
 void SettingsStore::removeLeftovers(const QString &application)

@@ -154,6 +154,22 @@ private slots:
         // Once more, with the section gone: nothing happens.
         store.DeleteSection(App, QStringLiteral("startupset"));
         QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("key")), QStringLiteral("kept"));
+        QVERIFY(QFile::exists(store.fileFor(App)));
+    }
+
+    // A store left with nothing in it leaves no empty file behind.
+    void deleteLastSection()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("okng"), QStringLiteral("1"));
+        QVERIFY(QFile::exists(store.fileFor(App)));
+        store.DeleteSection(App, QStringLiteral("StartupSet"));
+        QVERIFY(!QFile::exists(store.fileFor(App)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        // And the store works on as before.
+        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), QStringLiteral("no"));
+        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("startup")), QStringLiteral("no"));
     }
 
     void settingsFileThatIsNoFile_data()

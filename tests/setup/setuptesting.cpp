@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QSettings>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -152,6 +154,45 @@ QMap<QString, QString> entryKeys(const QString &path)
             keys[line.left(equals)] = line.mid(equals + 1);
     }
     return keys;
+}
+
+namespace {
+const QList<int> IconSizes = {16, 32, 48, 64, 128, 256};
+
+QString iconFolder(int size)
+{
+    return QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+}
+}
+
+QStringList iconFiles()
+{
+    QStringList files;
+    for (const int size : IconSizes)
+        files.append(QStringLiteral("データ フォルダ/") + iconFolder(size) + u'/' + IconName + QStringLiteral(".png"));
+    files.sort();
+    return files;
+}
+
+QString iconProblem(const UserFolders &user, const QString &name)
+{
+    // The theme's own description lies with the system; the user's folder adds
+    // pictures to the folders it lists.
+    const QString index = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                 QStringLiteral("icons/hicolor/index.theme"));
+    const QStringList listed = index.isEmpty()
+        ? QStringList()
+        : QSettings(index, QSettings::IniFormat).value(QStringLiteral("Icon Theme/Directories")).toStringList();
+    for (const int size : IconSizes) {
+        const QString folder = iconFolder(size).mid(QStringLiteral("icons/hicolor/").size());
+        if (!index.isEmpty() && !listed.contains(folder))
+            return QStringLiteral("the hicolor theme has no folder %1").arg(folder);
+        const QString file = user.data() + u'/' + iconFolder(size) + u'/' + name + QStringLiteral(".png");
+        const QImage picture(file);
+        if (picture.size() != QSize(size, size))
+            return QStringLiteral("%1: no %2 × %2 picture").arg(file).arg(size);
+    }
+    return QString();
 }
 
 bool haveGio()

@@ -92,4 +92,13 @@ QStringList launchEntry(const QString &path, const QString &log);
 
 bool haveGio();
 
+// The name that every entry gives as its icon, and the pictures that setup puts
+// into the user's icon theme for it (relative to home, sorted).
+inline const QString IconName = QStringLiteral("tavo-velmora");
+QStringList iconFiles();
+// What keeps `name` from resolving in the user's hicolor theme as a desktop looks
+// it up (a picture of the right size in each folder the theme lists for it);
+// empty when it resolves at every size setup provides.
+QString iconProblem(const UserFolders &user, const QString &name);
+
 }

@@ -192,7 +192,7 @@ void InstallerTest::setup()
     // Exactly these files, and each shortcut starts its program in the product folder,
     // in a normal window (lnkinfo does not show the show command: read from the bytes).
     const QString workingFolder = productName.isEmpty() ? QStringLiteral("/") : product.chopped(1);
-    QStringList expected = GroupFiles;
+    QStringList expected = GroupFiles + SetupTesting::iconFiles();
     expected.append(QDir(user.home()).relativeFilePath(settings.fileFor(QStringLiteral("tavo"))));
     if (desktop)
         expected.append(QStringLiteral("データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.launcher"));
@@ -215,9 +215,14 @@ void InstallerTest::setup()
         const QMap<QString, QString> keys = SetupTesting::entryKeys(path);
         QCOMPARE(keys.value("Exec"), u'"' + product + entry.program + u'"');
         QCOMPARE(keys.value("Path"), workingFolder);
+        QCOMPARE(keys.value("Icon"), SetupTesting::IconName);
     }
     const SetupTesting::Validation directory = SetupTesting::validateEntry(user.home() + u'/' + GroupFiles[1]);
     QVERIFY2(directory.valid, qPrintable(directory.output));
+    QCOMPARE(SetupTesting::entryKeys(user.home() + u'/' + GroupFiles[1]).value("Icon"), SetupTesting::IconName);
+    // The name resolves in the user's icon theme, at every size the desktop may ask.
+    const QString icon = SetupTesting::iconProblem(user, SetupTesting::IconName);
+    QVERIFY2(icon.isEmpty(), qPrintable(icon));
     expected.sort();
     QCOMPARE(user.files(), expected);
 }

@@ -104,6 +104,7 @@ private slots:
     void notInstalled();
     void uninstall_data();
     void uninstall();
+    void leavesNothingSetupMade();
     void desktopFlagNotOne_data();
     void desktopFlagNotOne();
     void desktopMoved_data();
@@ -211,6 +212,26 @@ void KlarexTest::uninstall()
     QCOMPARE(fixture.product.contents(), fixture.productBefore);
 }
 
+// For a user with nothing else: no file is left, no empty settings store, and no
+// folder of the stand-in Windows directory (the shared desktop folders may stay).
+void KlarexTest::leavesNothingSetupMade()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    SetupTesting::runSetup(settings, QStringLiteral("/opt/velmora/"), true);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFileInfo::exists(user.windowsDesktop()));
+    QVERIFY(!SetupTesting::iconFiles().isEmpty());
+    QVERIFY(user.files().contains(SetupTesting::iconFiles().first()));
+
+    Run run;
+    press(settings, run, true);
+    checkCompletionMessage(run);
+    QCOMPARE(user.files(), QStringList());
+    QVERIFY(!QFileInfo::exists(user.windows()));
+}
+
 void KlarexTest::desktopFlagNotOne_data()
 {
     QTest::addColumn<QString>("flag");
@@ -237,8 +258,10 @@ void KlarexTest::desktopFlagNotOne()
     const QStringList left = QStringList(fixture.files().keys()).filter(QRegularExpression("Velmora\\.(lnk|desktop)$"));
     QCOMPARE(left, QStringList({QStringLiteral("Desktop/Velmora.desktop"), QStringLiteral("Desktop/tavo-Velmora.desktop"),
                                 QStringLiteral("データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.lnk")}));
-    // The launcher's record stays with the launcher.
-    QCOMPARE(fixture.files().size(), before.size() + 3);
+    // The launcher's record stays with the launcher, and so does the icon it names.
+    QCOMPARE(fixture.files().size(), before.size() + 3 + SetupTesting::iconFiles().size());
+    for (const QString &icon : SetupTesting::iconFiles())
+        QVERIFY2(fixture.files().contains(icon), qPrintable(icon));
 }
 
 void KlarexTest::desktopMoved_data()
@@ -313,8 +336,10 @@ void KlarexTest::usersFileKeepsGroup()
     checkCompletionMessage(run);
     expected[QStringLiteral("データ フォルダ/tavo/ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/Velmora/メモ.txt")] = "mine";
     const QMap<QString, QByteArray> after = fixture.files();
-    for (const QString &menu : {QStringLiteral(".config/menus/applications-merged/tavo-Velmora.menu"),
-                                QStringLiteral("データ フォルダ/desktop-directories/tavo-Velmora.directory")}) {
+    // The menu's directory entry names the icon, which stays with it.
+    for (const QString &menu : QStringList{QStringLiteral(".config/menus/applications-merged/tavo-Velmora.menu"),
+                                           QStringLiteral("データ フォルダ/desktop-directories/tavo-Velmora.directory")}
+             + SetupTesting::iconFiles()) {
         QVERIFY(after.contains(menu));
         expected[menu] = after[menu];
     }

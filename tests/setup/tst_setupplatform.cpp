@@ -240,6 +240,16 @@ void SetupPlatformTest::deleteAndRemove()
     QVERIFY(Platform::removeFolder(user.group() + u'/'));
     QVERIFY(!QFileInfo::exists(user.group()));
     QVERIFY(!Platform::removeFolder(user.group() + u'/'));
+    // The stand-in folders above it were made for it and go when empty; one that
+    // holds a file stays, with the folders above it.
+    QVERIFY(!QFileInfo::exists(user.windows()));
+    QDir().mkpath(user.group());
+    QDir().mkpath(user.startup());
+    QDir().mkpath(user.windowsDesktop());
+    TestSupport::writeFile(user.windowsDesktop() + QStringLiteral("/メモ.txt"), "x");
+    QVERIFY(Platform::removeFolder(user.group() + u'/'));
+    QVERIFY(!QFileInfo::exists(user.programs()));
+    QVERIFY(QFileInfo::exists(user.windowsDesktop() + QStringLiteral("/メモ.txt")));
 }
 
 void SetupPlatformTest::counterparts_data()
@@ -292,9 +302,15 @@ void SetupPlatformTest::counterparts()
     QCOMPARE(links.size(), 1);
     for (const QString &link : links)
         made.removeOne(link);
-    QStringList expected = entries + groupFiles + records;
+    // Any entry brings the icon it names into the user's icon theme.
+    const QStringList icons = entries.isEmpty() ? QStringList() : SetupTesting::iconFiles();
+    QStringList expected = entries + groupFiles + records + icons;
     expected.sort();
     QCOMPARE(made, expected);
+    if (!icons.isEmpty()) {
+        const QString icon = SetupTesting::iconProblem(user, SetupTesting::IconName);
+        QVERIFY2(icon.isEmpty(), qPrintable(icon));
+    }
 
     for (const QString &file : entries + groupFiles) {
         if (file.endsWith(QLatin1String(".menu")))
@@ -311,6 +327,7 @@ void SetupPlatformTest::counterparts()
         QCOMPARE(keys.value("Comment[ja]"), QStringLiteral("スケジュールの追加・変更・削除を行います"));
         QCOMPARE(keys.value("Exec"), QStringLiteral("\"/opt/velmora/Velmo\""));
         QCOMPARE(keys.value("Path"), QStringLiteral("/opt/velmora"));
+        QCOMPARE(keys.value("Icon"), SetupTesting::IconName);
         QCOMPARE(QFileInfo(path).isExecutable(), entry.startsWith(QLatin1String("Desktop/")));
         if (!groupFiles.isEmpty()) {
             const GroupMenu menu = readMenu(user.home() + u'/' + groupFiles[0]);
@@ -322,10 +339,12 @@ void SetupPlatformTest::counterparts()
         }
     }
 
-    // Deleting the shortcut takes its entry along; the group's menu goes with the folder.
+    // Deleting the shortcut takes its entry along; the group's menu goes with the
+    // folder, and the icon with the last entry that names it.
     QVERIFY(Platform::deleteFile(user.home() + u'/' + links[0]));
-    groupFiles.sort();
-    QCOMPARE(user.files(), groupFiles);
+    QStringList left = groupFiles.isEmpty() ? QStringList() : groupFiles + icons;
+    left.sort();
+    QCOMPARE(user.files(), left);
     if (!groupFiles.isEmpty()) {
         QVERIFY(Platform::removeFolder(user.group() + u'/'));
         QCOMPARE(user.files(), QStringList());

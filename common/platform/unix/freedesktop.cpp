@@ -18,6 +18,10 @@ namespace Freedesktop {
 namespace {
 
 const QString Prefix = QStringLiteral("tavo-");
+// The program icon in the user's icon theme, which every entry names.
+const QString IconName = Prefix + QStringLiteral("velmora");
+// Its pictures, one file per size: ":/freedesktop/16.png" and so on.
+const QString IconPictures = QStringLiteral(":/freedesktop");
 
 QString configHome()
 {
@@ -75,6 +79,21 @@ QString menuFile(const QString &group)
 {
     return configHome() + QStringLiteral("/menus/applications-merged/") + Prefix + group
          + QStringLiteral(".menu");
+}
+
+QString iconFile(int size)
+{
+    return dataHome() + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + IconName
+         + QStringLiteral(".png");
+}
+
+QList<int> iconSizes()
+{
+    QList<int> sizes;
+    const QStringList pictures = QDir(IconPictures).entryList({QStringLiteral("*.png")});
+    for (const QString &picture : pictures)
+        sizes.append(QFileInfo(picture).baseName().toInt());
+    return sizes;
 }
 
 QString launcherFileName(const QString &name)
@@ -212,6 +231,7 @@ QByteArray applicationEntry(const QString &name, const QString &target,
     }
     keys.append({QStringLiteral("Exec"), execValue(target, arguments)});
     keys.append({QStringLiteral("Path"), escaped(workingFolder)});
+    keys.append({QStringLiteral("Icon"), IconName});
     keys.append({QStringLiteral("Terminal"), QStringLiteral("false")});
     if (!category.isEmpty())
         keys.append({QStringLiteral("Categories"), category + u';'});
@@ -247,9 +267,36 @@ bool writeGroup(const QString &group)
         {QStringLiteral("Version"), QStringLiteral("1.0")},
         {QStringLiteral("Name"), escaped(group)},
         {QStringLiteral("Name[ja]"), escaped(group)},
+        {QStringLiteral("Icon"), IconName},
     });
     const bool directoryWritten = writeFile(directoryFile(group), directory);
     return writeFile(menuFile(group), groupMenu(group)) && directoryWritten;
+}
+
+bool writeIcon()
+{
+    bool written = true;
+    for (const int size : iconSizes()) {
+        QFile picture(IconPictures + QStringLiteral("/%1.png").arg(size));
+        written = picture.open(QIODevice::ReadOnly) && writeFile(iconFile(size), picture.readAll()) && written;
+    }
+    return written;
+}
+
+// The icon goes with the last entry that names it.
+void removeIconWhenUnused()
+{
+    const QStringList entries = {Prefix + QStringLiteral("*.desktop"), Prefix + QStringLiteral("*.directory")};
+    QStringList folders = {configHome() + QStringLiteral("/autostart"), dataHome() + QStringLiteral("/applications"),
+                           dataHome() + QStringLiteral("/desktop-directories")};
+    if (const QString desktop = desktopFolder(); !desktop.isEmpty())
+        folders.append(desktop);
+    for (const QString &folder : std::as_const(folders)) {
+        if (!QDir(folder).entryList(entries, QDir::Files | QDir::System | QDir::Hidden).isEmpty())
+            return;
+    }
+    for (const int size : iconSizes())
+        QFile::remove(iconFile(size));
 }
 
 // A launcher runs from the desktop only when it may be executed and, where the
@@ -271,8 +318,10 @@ void allowToRun(const QString &path)
 
 }
 
-bool writeCounterpart(const Place &place, const QString &name, const QString &target,
-                      const QString &workingFolder, const QString &arguments)
+namespace {
+
+bool writeEntry(const Place &place, const QString &name, const QString &target, const QString &workingFolder,
+                const QString &arguments)
 {
     switch (place.kind) {
     case Kind::None:
@@ -300,6 +349,16 @@ bool writeCounterpart(const Place &place, const QString &name, const QString &ta
     return false;
 }
 
+}
+
+bool writeCounterpart(const Place &place, const QString &name, const QString &target,
+                      const QString &workingFolder, const QString &arguments)
+{
+    // The icon first, so that a desktop showing the new entry finds it at once.
+    const bool iconWritten = place.kind == Kind::None || writeIcon();
+    return writeEntry(place, name, target, workingFolder, arguments) && iconWritten;
+}
+
 void removeCounterpart(const Place &place, const QString &name)
 {
     switch (place.kind) {
@@ -323,12 +382,14 @@ void removeCounterpart(const Place &place, const QString &name)
         break;
     }
     }
+    removeIconWhenUnused();
 }
 
 void removeGroup(const QString &group)
 {
     QFile::remove(menuFile(group));
     QFile::remove(directoryFile(group));
+    removeIconWhenUnused();
 }
 
 }

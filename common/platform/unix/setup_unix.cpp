@@ -41,6 +41,19 @@ Freedesktop::Place placeOfFolder(const QString &path)
     return names ? placeOf(*names) : Freedesktop::Place{};
 }
 
+// The folders that stand for the Windows directory and its system folders are
+// made by setup and are ours alone: with the program group, those left empty go
+// too (the stand-in for the Windows directory last), whatever else stays.
+void removeEmptyFolders(const QString &folder)
+{
+    // Never through a link, which may lead anywhere.
+    const QStringList folders =
+        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : folders)
+        removeEmptyFolders(folder + u'/' + name);
+    QDir().rmdir(folder);
+}
+
 }
 
 QString nativeSeparators(const QString &windowsPath)
@@ -98,6 +111,7 @@ bool removeFolder(const QString &path)
     const Freedesktop::Place place = placeOfFolder(path);
     if (place.kind == Freedesktop::Kind::MenuGroup && !QFileInfo::exists(path))
         Freedesktop::removeGroup(place.group);
+    removeEmptyFolders(windowsFolder());
     return removed;
 }
 
