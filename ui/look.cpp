@@ -101,7 +101,7 @@ void placeInTopRightCorner(QWidget &window)
     moveFrameTo(window, frame, QPoint(area.x() + area.width() - outerWidth, area.y()));
 }
 
-void makeRoomForTitle(QWidget &window)
+int widthForTitle(const QWidget &window)
 {
     // Title bars use a bold face about the size of the window's text; both fonts
     // are measured and the wider counts.
@@ -116,8 +116,12 @@ void makeRoomForTitle(QWidget &window)
     // allows for too.
     constexpr int IconRoom = 32;
     constexpr int ButtonRoom = 46;
-    const int needed = titleWidth + IconRoom + 3 * ButtonRoom;
+    return titleWidth + IconRoom + 3 * ButtonRoom;
+}
 
+void makeRoomForTitle(QWidget &window)
+{
+    const int needed = widthForTitle(window);
     auto *layout = qobject_cast<QBoxLayout *>(window.layout());
     Q_ASSERT(layout);
     const QMargins margins = layout->contentsMargins();

@@ -25,6 +25,10 @@ QFont japaneseFont(qreal pointSize, bool bold = false);
 void centreOnScreen(QWidget &window);
 void placeInTopRightCorner(QWidget &window);
 
+// The width `window` needs for its title bar to show its whole title beside the
+// window icon and the usual three buttons.
+int widthForTitle(const QWidget &window);
+
 // Widens `window`, whose layout is a box layout, so that the title bar shows its
 // whole title beside the window icon and the usual three buttons. Call it once the
 // title is set.

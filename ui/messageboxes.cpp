@@ -1,6 +1,9 @@
 #include "messageboxes.h"
 
+#include "look.h"
+
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,6 +77,14 @@ Answer DesktopMessageBoxes::show(QWidget *parent, const Message &message)
     if (message.buttons != Buttons::YesNo)
         box.setEscapeButton(buttons.last());
 
+    // A message box widens itself for its title only as far as the title's text;
+    // it gets the room of the title bar's icon and buttons too, as windows do.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(Ui::widthForTitle(box) - margins.left() - margins.right(), 0,
+                                      QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     const int chosen = buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     // No button pressed: the box was ended by the program, not by the user. The
