@@ -10,8 +10,12 @@
 #include "installer/Form2.h"
 #include "klarex/Form1.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QWindow>
 
@@ -69,9 +73,14 @@ private slots:
     void readerInTopRightCorner_data();
     void readerInTopRightCorner();
     void editingWindowsLeaveDateListFree();
+    void editingWindowsLeaveDateListFreeAtEverySize();
     void confirmationTitleShown();
     void setupCaptionsShown_data();
     void setupCaptionsShown();
+    void messageBoxCaptionShown_data();
+    void messageBoxCaptionShown();
+    void enterAtStart();
+    void focusBackAfterDeletion();
 };
 
 void DesktopTest::init()
@@ -163,6 +172,45 @@ void DesktopTest::editingWindowsLeaveDateListFree()
              "the cascade never started over");
 }
 
+void DesktopTest::editingWindowsLeaveDateListFreeAtEverySize()
+{
+    EditorTest::EditorFixture editor;
+    editor.writeDataFile({{"20000510"}, {"20000601"}, {"20000715"}});
+    frmMain &window = editor.start();
+    QListWidget *list = editor.lstDate();
+    window.resize(1100, 800);
+    QTRY_COMPARE(window.size(), QSize(1100, 800));
+    const auto openFirst = [&] {
+        list->setCurrentRow(0);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+    };
+    for (int opened = 0; opened < 3; ++opened)
+        openFirst();
+    // One dragged over to the list's edge, as the user may.
+    const QRect pane = editor.module().DateList->geometry();
+    editingWindows(editor).first()->move(pane.left() - editingWindows(editor).first()->width(), 300);
+
+    const auto verifyListFree = [&](const QString &when) {
+        const QRect pane = editor.module().DateList->geometry();
+        for (QMdiSubWindow *editing : editingWindows(editor))
+            QVERIFY2(!editing->geometry().intersects(pane), qPrintable(when));
+        // What a click on a date reaches: the list.
+        const QPoint centre = list->visualItemRect(list->item(0)).center();
+        QCOMPARE(QApplication::widgetAt(list->viewport()->mapToGlobal(centre)), list->viewport());
+    };
+    // Narrowed by the window manager's frame as a user drags it, down to where it stops.
+    const int minimum = window.minimumSize().width();
+    for (int width = 1000; width >= minimum - 100; width -= 150) {
+        window.resize(width, 600);
+        QTRY_COMPARE(window.width(), std::max(width, minimum));
+        verifyListFree(QStringLiteral("at %1 pixels").arg(width));
+    }
+    openFirst();
+    QCOMPARE(editingWindows(editor).size(), 4);
+    verifyListFree(QStringLiteral("a new window"));
+}
+
 void DesktopTest::confirmationTitleShown()
 {
     EditorTest::EditorFixture editor;
@@ -214,6 +262,105 @@ void DesktopTest::setupCaptionsShown()
     verifyTitleShown(*window);
 }
 
+void DesktopTest::messageBoxCaptionShown_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("editor") << QStringLiteral("Velmora") << QStringLiteral("日付が間違っています");
+    QTest::newRow("reader") << QStringLiteral("Lumetra") << QStringLiteral("スケジュールファイルが見つかりません。");
+    QTest::newRow("installer") << QStringLiteral("Velmoraセットアップ") << QStringLiteral("インストールが完了しました。");
+    QTest::newRow("uninstaller") << QStringLiteral("アンインストール") << QStringLiteral("インストールされていません。");
+    QTest::newRow("short text") << QStringLiteral("Velmoraセットアップ") << QStringLiteral("完了");
+}
+
+void DesktopTest::messageBoxCaptionShown()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    bool seen = false;
+    TestSupport::whenModalAppears([&](QWidget *box) {
+        seen = true;
+        verifyTitleShown(*box);
+        box->close();
+    });
+    Ui::DesktopMessageBoxes().tell(nullptr, title, text);
+    QVERIFY(seen);
+}
+
+void DesktopTest::enterAtStart()
+{
+    {
+        // The editor: Enter at once opens the first date.
+        EditorTest::EditorFixture editor;
+        editor.writeDataFile({{"20000510"}, {"20000601"}});
+        editor.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(editingWindows(editor).size(), 1);
+        QCOMPARE(editingWindows(editor).first()->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
+    }
+    // Installer's finish window: Enter is "完了".
+    QTemporaryDir settingsFolder;
+    SettingsStore settings(settingsFolder.path());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    QPointer<Installer::Form2> finish = new Installer::Form2(settings, boxes, settingsFolder.path());
+    finish->show();
+    QVERIFY(QTest::qWaitForWindowActive(finish));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!finish);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("インストールが完了しました。")});
+}
+
+// However the confirmation window closes, and both dialogs with it, the keyboard
+// is back in the main window, for the X server and for its controls: F2 and Del
+// work at once.
+void DesktopTest::focusBackAfterDeletion()
+{
+    EditorTest::EditorFixture editor;
+    QList<EditorTest::Day> days;
+    for (int day = 1; day <= 10; ++day)
+        days.append({QByteArray("200006") + QByteArray::number(day).rightJustified(2, '0')});
+    editor.writeDataFile(days);
+    frmMain &window = editor.start();
+    const auto keyboardInMainWindow = [&] {
+        return WindowManager::hasInputFocus(window) && QApplication::focusWidget()
+            && QApplication::focusWidget()->window() == &window;
+    };
+    QTRY_VERIFY(keyboardInMainWindow());
+
+    const QStringList closings = {QStringLiteral("削除"), QStringLiteral("キャンセル"), QStringLiteral("Escape")};
+    QStringList lost;
+    for (int n = 0; n < 20; ++n) {
+        const QString closing = closings[n % closings.size()];
+        const QString key = editor.module().ScheduleBook.row(1).key();
+        bool confirmed = false;
+        TestSupport::whenModalAppears([&](QWidget *deletion) {
+            TestSupport::whenModalAppears([&](QWidget *check) {
+                confirmed = true;
+                QVERIFY(QTest::qWaitForWindowActive(check));
+                if (closing == QStringLiteral("Escape"))
+                    QTest::keyClick(check, Qt::Key_Escape);
+                else
+                    check->findChild<QPushButton *>(closing == QStringLiteral("削除") ? QStringLiteral("btnCheck")
+                                                                                   : QStringLiteral("Command2"))
+                        ->click();
+            });
+            QVERIFY(QTest::qWaitForWindowActive(deletion));
+            QTest::keyClicks(deletion->findChild<QLineEdit *>(QStringLiteral("txtYear")), key.left(4));
+            QTest::keyClicks(deletion->findChild<QLineEdit *>(QStringLiteral("txtMonth")), key.mid(4, 2));
+            QTest::keyClicks(deletion->findChild<QLineEdit *>(QStringLiteral("txtDay")), key.mid(6, 2));
+            QTest::keyClick(deletion->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::Key_Return);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(confirmed);
+        if (!QTest::qWaitFor(keyboardInMainWindow, 2000))
+            lost.append(QStringLiteral("%1 (%2)").arg(n + 1).arg(closing));
+    }
+    // Seven of the twenty closes were "削除".
+    QCOMPARE(editor.module().ScheduleBook.row(1).key(), QStringLiteral("20000608"));
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("the keyboard went nowhere after closes ") + lost.join(u' ')));
+}
+
 // On the X server that DISPLAY names; without one there is nothing to look at,
 // and the test is skipped.
 int main(int argc, char **argv)
@@ -224,6 +371,7 @@ int main(int argc, char **argv)
     TestSupport::isolateFromHome();
     QApplication app(argc, argv);
     Ui::setUpApplication(app);
+    TestSupport::endModalsOfFailedTests();
     DesktopTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -197,6 +197,22 @@ Panel::~Panel()
     xcb_flush(connection());
 }
 
+bool hasInputFocus(const QWidget &window)
+{
+    auto focus = reply(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+    if (!focus)
+        return false;
+    for (xcb_window_t at = focus->focus; at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT;) {
+        if (at == client(window))
+            return true;
+        const Node here = node(at);
+        if (at == here.root)
+            break;
+        at = here.parent;
+    }
+    return false;
+}
+
 QFont titleFont()
 {
     // The server's resolution from its size in pixels and millimetres, as Xft

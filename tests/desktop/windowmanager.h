@@ -29,6 +29,9 @@ bool hasIcon(const QWidget &window);
 // widest of them. 0 when there is no title bar.
 int titleRoom(const QWidget &window);
 
+// Whether the X server's keyboard focus is on `window` (or inside it).
+bool hasInputFocus(const QWidget &window);
+
 // A panel along one edge of the screen that keeps `thickness` pixels for itself,
 // as a desktop's task bar does, so that the window manager leaves that strip out
 // of the available area. It goes with the object.
