@@ -124,7 +124,13 @@ void frmAddSuke::tellNotTaken(const QString &rest)
 
 QSize frmAddSuke::windowSize(Module1 &module)
 {
-    return frmAddSuke(module).size();
+    // Measured inside the main window, where it gets its frame.
+    frmAddSuke window(module);
+    module.MainWindow->workspace()->addSubWindow(&window);
+    window.QWidget::layout()->activate();
+    const QSize size = window.size();
+    module.MainWindow->workspace()->removeSubWindow(&window);
+    return size;
 }
 
 void frmAddSuke::showEntries(const DayRecord &day)

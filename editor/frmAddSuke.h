@@ -23,7 +23,8 @@ public:
     // Puts entries 1 to 4 of `day` into the four boxes.
     void showEntries(const DayRecord &day);
 
-    // The size every editing window has, frame and title bar included.
+    // The size every editing window has in the main window, frame and title bar
+    // included.
     static QSize windowSize(Module1 &module);
 
 private:

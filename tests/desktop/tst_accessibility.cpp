@@ -3,8 +3,8 @@
 // caption, and every control in it with a name to speak. The windows are asked
 // from outside, by atspi_windows.py, while this process serves the bus.
 
-#include "Form1.h"
 #include "editorfixture.h"
+#include "readeronlongentry.h"
 #include "frmCheck.h"
 #include "frmNew.h"
 #include "frmVer.h"
@@ -97,17 +97,9 @@ private slots:
 
 void AccessibilityTest::reader()
 {
-    QTemporaryDir productFolder;
-    QTemporaryDir settingsFolder;
-    SettingsStore settings(settingsFolder.path());
-    FixedClock clock(QDate(2000, 5, 7));
-    ScriptedMessageBoxes boxes;
-    // One entry too long for its label, and empty ones, which the labels show as nothing.
-    TestSupport::writeFile(productFolder.filePath(QStringLiteral("velmo.dat")),
-                           EditorTest::dataFileBytes({{"20000507", {QByteArray(80, 'x'), "", "", ""}}}));
-    Lumetra::Form1 window(clock, boxes, settings, productFolder.path());
-    QVERIFY(window.load());
-    showAndWait(window);
+    TestSupport::ReaderOnLongEntry reader;
+    QVERIFY(reader.load());
+    showAndWait(*reader.window);
     verifyWindows({QStringLiteral("frame Lumetra")});
 }
 

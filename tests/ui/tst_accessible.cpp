@@ -4,8 +4,8 @@
 // control on screen has a name to speak. The same checks as the desktop test
 // through AT-SPI, without the bus, so that they run under Wine as well.
 
-#include "Form1.h"
 #include "editorfixture.h"
+#include "readeronlongentry.h"
 #include "frmCheck.h"
 #include "installer/Form1.h"
 #include "installer/Form2.h"
@@ -79,17 +79,9 @@ private slots:
 
 void AccessibleTest::reader()
 {
-    QTemporaryDir productFolder;
-    QTemporaryDir settingsFolder;
-    SettingsStore settings(settingsFolder.path());
-    FixedClock clock(QDate(2000, 5, 7));
-    ScriptedMessageBoxes boxes;
-    // One entry too long for its label, and empty ones.
-    TestSupport::writeFile(QDir(productFolder.path()).filePath(QStringLiteral("velmo.dat")),
-                           EditorTest::dataFileBytes({{"20000507", {QByteArray(80, 'x'), "", "", ""}}}));
-    Lumetra::Form1 window(clock, boxes, settings, productFolder.path());
-    QVERIFY(window.load());
-    verifyWindow(window, QAccessible::Window);
+    TestSupport::ReaderOnLongEntry reader;
+    QVERIFY(reader.load());
+    verifyWindow(*reader.window, QAccessible::Window);
 }
 
 void AccessibleTest::setup()
