@@ -15,6 +15,11 @@ inline const QString Section = QStringLiteral("startupset");
 inline const QString Startup = QStringLiteral("startup");
 inline const QString StartupOff = QStringLiteral("no");
 
+// The DateKey of the last day on which the reader showed itself, so that only the
+// first return to the desktop of a day brings it. Kept in the section, so that the
+// uninstaller's removal of the section takes it too.
+inline const QString LastShown = QStringLiteral("lastshown");
+
 // "1": setup put the editor's shortcut on the desktop, so the uninstaller removes it.
 inline const QString Desktop = QStringLiteral("desktop");
 // Anything but "": setup is done.

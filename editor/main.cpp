@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     SystemClock clock;
     Module1 module(clock, boxes, settings);
     frmMain window(module);
-    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { bringForward(window); });
+    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { Ui::bringForward(window); });
     window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();

@@ -3,12 +3,10 @@
 #include "messageboxes.h"
 #include "platform.h"
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QRandomGenerator>
 #include <QThread>
-#include <QWidget>
 
 namespace {
 
@@ -99,13 +97,4 @@ bool SingleEditor::reachRunningEditor()
         return false;
     socket.disconnectFromServer();
     return true;
-}
-
-void bringForward(QWidget &window)
-{
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    window.show();
-    window.raise();
-    window.activateWindow();
-    QApplication::alert(&window);
 }

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-class QWidget;
-
 namespace Ui {
 class MessageBoxes;
 }
@@ -42,7 +40,3 @@ private:
     ProcessLock lock_;
     QLocalServer server_;
 };
-
-// Shows `window` in front, restored when minimised, and gives it the focus; where
-// the desktop keeps the focus from it, the window asks for attention instead.
-void bringForward(QWidget &window);

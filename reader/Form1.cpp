@@ -100,6 +100,12 @@ bool Form1::startupGate(const SettingsStore &settings)
         != SettingNames::StartupOff;
 }
 
+bool Form1::returnGate(const SettingsStore &settings, const Clock &clock)
+{
+    return settings.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::LastShown)
+        != Dates::dateKey(clock.today());
+}
+
 Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
              QString productFolder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -227,11 +233,7 @@ bool Form1::load()
     }
     book_ = file.contents.records;
 
-    const QDate today = clock_.today();
-    shownDate_ = today;
-    ShowSc(Dates::dateKey(today));
-    showHeading();
-    setBackwardEnabled(false);
+    showToday();
     cmdF->setFocus();
 
     showing_ = true;
@@ -289,6 +291,27 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         QToolTip::hideText();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::returnToToday()
+{
+    if (!showing_)
+        return;
+    showToday();
+    Ui::placeInTopRightCorner(*this);
+    Ui::bringForward(*this);
+}
+
+void Form1::showToday()
+{
+    const QDate today = clock_.today();
+    shownDate_ = today;
+    ShowSc(Dates::dateKey(today));
+    showHeading();
+    setBackwardEnabled(false);
+    // Whatever brought the reader up, today has been shown.
+    settings_.WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::LastShown,
+                           Dates::dateKey(today));
 }
 
 void Form1::showHeading()

@@ -32,6 +32,9 @@ public:
     // The start-up gate, asked before the window (or even the application) exists:
     // false when "startup" holds exactly "no", and the reader ends at once.
     static bool startupGate(const SettingsStore &settings);
+    // Asked as well when the start is a return to the desktop: false when the
+    // reader has shown itself today already, and it ends at once.
+    static bool returnGate(const SettingsStore &settings, const Clock &clock);
 
     // `productFolder` is where the data file is looked for; "" when its name cannot
     // be read, which load() refuses.
@@ -45,12 +48,17 @@ public:
     // Puts the entries of the day `key` (a DateKey) into the four entry labels.
     void ShowSc(const QString &key);
 
+    // The first return of a new day while this window is open: it moves to today,
+    // as if just opened, and comes up in its corner.
+    void returnToToday();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void tellCannotStart(const QString &reason);
+    void showToday();
     void showHeading();
     void step(int days, int months);
     void setBackwardEnabled(bool enabled);

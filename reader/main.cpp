@@ -1,9 +1,11 @@
 #include "Form1.h"
+#include "openreader.h"
 
 #include "clock.h"
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
+#include "returnstart.h"
 #include "settingsstore.h"
 
 #include <QApplication>
@@ -12,20 +14,33 @@
 
 int main(int argc, char **argv)
 {
-    // The gate comes before the application object: a reader switched off ends here
-    // at every logon, silently, and needs no window system for it.
+    // A start without the argument is a logon start (or one by hand).
+    const bool returning = argc == 2 && QString::fromLocal8Bit(argv[1]) == ReturnStart::Argument;
+
+    // The gates come before the application object: a reader switched off, or one
+    // that has shown itself today, ends here at once, silently, and needs no window
+    // system for it.
     SettingsStore settings(Platform::settingsFolder());
-    if (!Lumetra::Form1::startupGate(settings))
+    SystemClock clock;
+    if (!Lumetra::Form1::startupGate(settings) || (returning && !Lumetra::Form1::returnGate(settings, clock)))
         return EXIT_SUCCESS;
 
     QApplication app(argc, argv);
     Ui::setUpApplication(app);
 
-    SystemClock clock;
+    // The reader that is open already moves to the new day instead of a second one
+    // opening. A start by hand opens one more reader, as it always has.
+    const QString productFolder = Platform::productFolder();
+    Lumetra::OpenReader open(productFolder);
+    if (returning && open.reach())
+        return EXIT_SUCCESS;
+    open.hold();
+
     Ui::DesktopMessageBoxes messageBoxes;
-    Lumetra::Form1 window(clock, messageBoxes, settings, Platform::productFolder());
+    Lumetra::Form1 window(clock, messageBoxes, settings, productFolder);
     if (!window.load())
         return EXIT_FAILURE;
+    QObject::connect(&open, &Lumetra::OpenReader::returned, &window, &Lumetra::Form1::returnToToday);
     window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();

@@ -129,4 +129,13 @@ void makeRoomForTitle(QWidget &window)
     layout->activate();
 }
 
+void bringForward(QWidget &window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QApplication::alert(&window);
+}
+
 }

@@ -29,6 +29,10 @@ void placeInTopRightCorner(QWidget &window);
 // window icon and the usual three buttons.
 int widthForTitle(const QWidget &window);
 
+// Shows `window` in front, restored when minimised, and gives it the focus; where
+// the desktop keeps the focus from it, the window asks for attention instead.
+void bringForward(QWidget &window);
+
 // Widens `window`, whose layout is a box layout, so that the title bar shows its
 // whole title beside the window icon and the usual three buttons. Call it once the
 // title is set.

@@ -535,7 +535,7 @@ void SingleEditorTest::bringsWindowForward()
     if (minimised)
         window.showMinimized();
 
-    bringForward(window);
+    Ui::bringForward(window);
     QTRY_VERIFY(window.isActiveWindow());
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());

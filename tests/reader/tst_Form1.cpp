@@ -81,6 +81,10 @@ struct Reader
 
     QString dataFile() const { return productFolder.filePath(QStringLiteral("velmo.dat")); }
     void writeData(const QByteArray &bytes) { TestSupport::writeFile(dataFile(), bytes); }
+    QString lastShown() const
+    {
+        return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("lastshown"));
+    }
     QString startup() const
     {
         return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"));
@@ -201,6 +205,9 @@ private slots:
     void closing();
     void closingWritesOnce();
     void closingTellsAFailedWrite();
+    void returnGate_data();
+    void returnGate();
+    void returnAfterMidnight();
 };
 
 void Form1Test::gate_data()
@@ -828,8 +835,8 @@ void Form1Test::closing()
     reader.writeData(bookFile({}));
     // The editor's menu entry left the setting empty.
     reader.setStartup(QString());
-    const QByteArray settingsBefore = reader.storedSettings();
     reader.open();
+    const QByteArray settingsBefore = reader.storedSettings();
     if (!ticked)
         QTest::mouseClick(reader.check1(), Qt::LeftButton);
     QCOMPARE(reader.check1()->isChecked(), ticked);
@@ -888,6 +895,76 @@ void Form1Test::closingWritesOnce()
     QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
     reader.window->close();
     QCOMPARE(reader.startup(), QString());
+}
+
+void Form1Test::returnGate_data()
+{
+    QTest::addColumn<QString>("lastShown");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("never shown") << QString() << true;
+    QTest::newRow("shown yesterday") << QStringLiteral("20000506") << true;
+    QTest::newRow("shown today") << QStringLiteral("20000507") << false;
+    // A clock set back since: any other day is not today.
+    QTest::newRow("shown tomorrow") << QStringLiteral("20000508") << true;
+    QTest::newRow("shown in 2000 with a day of one digit") << QStringLiteral("200057") << true;
+}
+
+void Form1Test::returnGate()
+{
+    QFETCH(QString, lastShown);
+    QFETCH(bool, shows);
+    Reader reader;
+    reader.writeData(bookFile({}));
+    if (!lastShown.isNull())
+        reader.settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
+                                     QStringLiteral("lastshown"), lastShown);
+    QCOMPARE(Form1::returnGate(reader.settings, reader.clock), shows);
+    QCOMPARE(reader.lastShown(), lastShown);
+
+    // Whatever start showed the window, today counts as shown: the next return of
+    // the day brings nothing, the first one of the next day brings the reader.
+    reader.open();
+    QCOMPARE(reader.lastShown(), QStringLiteral("20000507"));
+    QVERIFY(!Form1::returnGate(reader.settings, reader.clock));
+    reader.clock.setToday(QDate(2000, 5, 8));
+    QVERIFY(Form1::returnGate(reader.settings, reader.clock));
+}
+
+void Form1Test::returnAfterMidnight()
+{
+    Reader reader(QDate(2000, 12, 31));
+    reader.writeData(bookFile({{QStringLiteral("20001231"), QStringLiteral("大晦日"), {}, {}, {}},
+                               {QStringLiteral("20010101"), QStringLiteral("元日"), {}, {}, {}},
+                               {QStringLiteral("20010103"), QStringLiteral("仕事始め"), {}, {}, {}}}));
+    reader.open();
+    reader.click(QStringLiteral("cmdF"));
+    reader.click(QStringLiteral("cmdF"));
+    reader.click(QStringLiteral("Command2"));
+    QVERIFY(reader.window->isMinimized());
+    QCOMPARE(reader.heading(), headingOf(QDate(2001, 1, 2)));
+
+    // Left open over midnight, the window comes up on the new today at the first
+    // return, in its corner, with its back buttons off.
+    reader.window->move(0, 300);
+    reader.clock.setToday(QDate(2001, 1, 1));
+    reader.window->returnToToday();
+    QVERIFY(!reader.window->isMinimized());
+    QVERIFY(reader.window->isVisible());
+    QCOMPARE(reader.heading(), headingOf(QDate(2001, 1, 1)));
+    QCOMPARE(reader.entries().first(), QStringLiteral("元日"));
+    QVERIFY(!reader.backwardEnabled());
+    QCOMPARE(reader.lastShown(), QStringLiteral("20010101"));
+    const QRect screen = reader.window->screen()->availableGeometry();
+    QCOMPARE(reader.window->frameGeometry().top(), screen.top());
+    QCOMPARE(reader.window->frameGeometry().right(), screen.right());
+
+    // The back buttons now stop at the new today, not at yesterday.
+    reader.click(QStringLiteral("cmdF"));
+    reader.click(QStringLiteral("cmdR"));
+    reader.click(QStringLiteral("cmdR"));
+    QCOMPARE(reader.heading(), headingOf(QDate(2001, 1, 1)));
+    QVERIFY(!reader.backwardEnabled());
+    QVERIFY(reader.check1()->isChecked());
 }
 
 VELMORA_TEST_MAIN(Form1Test)
