@@ -124,6 +124,17 @@ void unregisterUninstaller();
 // Whether something lies at a full path as deleteFile() takes it.
 bool pathExists(const QString &path);
 
+// Makes the system start the reader (in `productFolder`) with the argument
+// ReturnStart::Argument whenever the user comes back to the desktop. On Windows it
+// is a task of the user's own in the Task Scheduler, started by the session's
+// unlock and by the return after a resume; elsewhere an autostart entry for the
+// listener that lies beside the reader ("tavo-LumetraWatch.desktop"). An earlier
+// one is replaced. False when it cannot be made.
+bool makeReturnStart(const QString &productFolder);
+// Removes what makeReturnStart() made, and ends a listener that runs. Nothing
+// there to remove is no failure.
+void removeReturnStart();
+
 // Removes one empty folder by its full path (a trailing separator is allowed);
 // false when it does not exist or is not empty. A program group's counterpart goes
 // once the folder is gone.

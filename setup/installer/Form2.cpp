@@ -87,6 +87,9 @@ void Form2::Command1_Click()
                            Ui::Icon::Exclamation);
     } else {
         Platform::registerUninstaller(productFolder_);
+        // Beside the Startup folder's shortcut: the reader also comes up on the
+        // first return to the desktop of a day.
+        Platform::makeReturnStart(productFolder_);
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
         if (!settings_.WriteSetting(Application, Section, InstallMarker, Set))
             messageBoxes_.tell(this, ApplicationTitle,

@@ -83,6 +83,7 @@ void Form1::Command2_Click()
     }
     if (failed.isEmpty()) {
         Platform::unregisterUninstaller();
+        Platform::removeReturnStart();
         if (!settings_.DeleteSection(SettingNames::Application, SettingNames::Section))
             failed += QStringLiteral("設定「%1」").arg(SettingNames::Section);
     }

@@ -12,6 +12,36 @@
 
 namespace {
 
+const QString Tavo = QStringLiteral("tavo");
+const QString Section = QStringLiteral("startupset");
+
+QString dayKey(int daysFromToday)
+{
+    return QDate::currentDate().addDays(daysFromToday).toString(QStringLiteral("yyyyMMdd"));
+}
+
+// A product folder of its own, with the program, its libraries and an empty book.
+void copyProduct(const QTemporaryDir &product)
+{
+    const QFileInfo built(QStringLiteral(LUMETRA_PROGRAM));
+    for (const QFileInfo &file : built.dir().entryInfoList({built.fileName(), QStringLiteral("*.so")}, QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), product.filePath(file.fileName())));
+    TestSupport::writeFile(product.filePath(QStringLiteral("velmo.dat")),
+                           QByteArray("\"\",\"\",\"\",\"\",\"\"\r\n").repeated(100));
+}
+
+// The reader on the offscreen platform with the settings and runtime folders of
+// `home`.
+QProcessEnvironment offscreenIn(const QTemporaryDir &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    return environment;
+}
+
 // Every file below `folder` with its bytes.
 QMap<QString, QByteArray> contents(const QString &folder)
 {
@@ -36,6 +66,9 @@ private slots:
     void withoutTheGateItNeedsADisplay_data();
     void withoutTheGateItNeedsADisplay();
     void endRequestClosesTheWindow();
+    void returnStartGates_data();
+    void returnStartGates();
+    void returnHandsOverToTheOpenReader();
 
 private:
     struct Run
@@ -45,10 +78,10 @@ private:
         QByteArray output;
         qint64 milliseconds;
     };
-    static Run runWithoutDisplay(const QString &home);
+    static Run runWithoutDisplay(const QString &home, const QStringList &arguments = {});
 };
 
-LumetraTest::Run LumetraTest::runWithoutDisplay(const QString &home)
+LumetraTest::Run LumetraTest::runWithoutDisplay(const QString &home, const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -61,7 +94,7 @@ LumetraTest::Run LumetraTest::runWithoutDisplay(const QString &home)
     program.setWorkingDirectory(home);
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(LUMETRA_PROGRAM), {});
+    program.start(QStringLiteral(LUMETRA_PROGRAM), arguments);
     if (!program.waitForFinished(30000)) {
         program.kill();
         program.waitForFinished();
@@ -116,22 +149,13 @@ void LumetraTest::withoutTheGateItNeedsADisplay()
 
 void LumetraTest::endRequestClosesTheWindow()
 {
-    // A product folder of its own, with the program, its libraries and an empty book.
     QTemporaryDir product;
-    const QFileInfo built(QStringLiteral(LUMETRA_PROGRAM));
-    for (const QFileInfo &file : built.dir().entryInfoList({built.fileName(), QStringLiteral("*.so")}, QDir::Files))
-        QVERIFY(QFile::copy(file.filePath(), product.filePath(file.fileName())));
-    TestSupport::writeFile(product.filePath(QStringLiteral("velmo.dat")),
-                           QByteArray("\"\",\"\",\"\",\"\",\"\"\r\n").repeated(100));
+    copyProduct(product);
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
 
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(product.filePath(built.fileName()), {});
+    program.setProcessEnvironment(offscreenIn(home));
+    program.start(product.filePath(QStringLiteral("Lumetra")), {});
     QVERIFY(program.waitForStarted());
     // Showing, the reader is waiting for the user; a session that ends now sends SIGTERM.
     QVERIFY(!program.waitForFinished(2500));
@@ -139,8 +163,70 @@ void LumetraTest::endRequestClosesTheWindow()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    // The check box was ticked, so closing wrote nothing.
-    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".config/tavo.ini"))));
+    // The check box was ticked, so closing wrote nothing: only the day it showed.
+    const SettingsStore settings(home.filePath(QStringLiteral(".config")));
+    QCOMPARE(settings.ReadSetting(Tavo, Section, QStringLiteral("startup")), QString());
+    QCOMPARE(settings.ReadSetting(Tavo, Section, QStringLiteral("lastshown")), dayKey(0));
+}
+
+void LumetraTest::returnStartGates_data()
+{
+    QTest::addColumn<QString>("startup");
+    QTest::addColumn<int>("lastShown"); // days from today
+    QTest::addColumn<bool>("endsAtOnce");
+    QTest::newRow("shown today") << QString() << 0 << true;
+    QTest::newRow("switched off, shown yesterday") << QStringLiteral("no") << -1 << true;
+    // The counterpart: the first return of a day wants a window system.
+    QTest::newRow("shown yesterday") << QString() << -1 << false;
+}
+
+void LumetraTest::returnStartGates()
+{
+    QFETCH(QString, startup);
+    QFETCH(int, lastShown);
+    QFETCH(bool, endsAtOnce);
+    QTemporaryDir home;
+    SettingsStore settings(home.filePath(QStringLiteral(".config")));
+    settings.WriteSetting(Tavo, Section, QStringLiteral("startup"), startup);
+    settings.WriteSetting(Tavo, Section, QStringLiteral("lastshown"), dayKey(lastShown));
+    const QMap<QString, QByteArray> before = contents(home.path());
+
+    const Run run = runWithoutDisplay(home.path(), {QStringLiteral("--return")});
+    QCOMPARE(run.status == QProcess::NormalExit && run.code == 0, endsAtOnce);
+    if (endsAtOnce) {
+        QCOMPARE(run.output, QByteArray());
+        QCOMPARE(contents(home.path()), before);
+    }
+}
+
+void LumetraTest::returnHandsOverToTheOpenReader()
+{
+    QTemporaryDir product;
+    copyProduct(product);
+    QTemporaryDir home;
+    SettingsStore settings(home.filePath(QStringLiteral(".config")));
+    const auto lastShown = [&settings] { return settings.ReadSetting(Tavo, Section, QStringLiteral("lastshown")); };
+
+    QProcess open;
+    open.setProcessEnvironment(offscreenIn(home));
+    open.start(product.filePath(QStringLiteral("Lumetra")), {});
+    QVERIFY(open.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), dayKey(0), 10000);
+
+    // Midnight has passed for the open reader: the first return of the new day
+    // goes to it, and no second reader stays.
+    settings.WriteSetting(Tavo, Section, QStringLiteral("lastshown"), dayKey(-1));
+    QProcess returning;
+    returning.setProcessEnvironment(offscreenIn(home));
+    returning.start(product.filePath(QStringLiteral("Lumetra")), {QStringLiteral("--return")});
+    QVERIFY(returning.waitForFinished(10000));
+    QCOMPARE(returning.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(returning.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), dayKey(0), 10000);
+    QCOMPARE(open.state(), QProcess::Running);
+
+    open.terminate();
+    QVERIFY(open.waitForFinished(10000));
 }
 
 VELMORA_TEST_MAIN(LumetraTest)

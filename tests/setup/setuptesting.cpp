@@ -81,7 +81,7 @@ ProductFolder::ProductFolder(const QString &name)
     const QByteArray script = "#!/bin/sh\n{ pwd; printf '%s\\n' \"$0\" \"$@\"; } > '" + log
                             + ".new' && mv '" + log + ".new' '" + log + "'\n";
     valid_ = true;
-    for (const char *program : {"Velmo", "Lumetra", "Installer", "klarex"}) {
+    for (const char *program : {"Velmo", "Lumetra", "LumetraWatch", "Installer", "klarex"}) {
         QFile file(path_ + QLatin1String(program));
         valid_ = valid_ && file.open(QIODevice::WriteOnly) && file.write(script) == script.size()
               && file.setPermissions(file.permissions() | QFileDevice::ExeOwner);

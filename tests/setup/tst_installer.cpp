@@ -59,6 +59,8 @@ QList<Shortcut> entriesOf(bool desktop)
 {
     QList<Shortcut> entries = {
         {QStringLiteral(".config/autostart/tavo-Lumetra.desktop"), QStringLiteral("Lumetra")},
+        // The listener that brings the reader on the first return of a day.
+        {QStringLiteral(".config/autostart/tavo-LumetraWatch.desktop"), QStringLiteral("LumetraWatch")},
         {QStringLiteral("データ フォルダ/applications/tavo-Velmora-Lumetra.desktop"), QStringLiteral("Lumetra")},
         {QStringLiteral("データ フォルダ/applications/tavo-Velmora-Velmora.desktop"), QStringLiteral("Velmo")},
         {QStringLiteral("データ フォルダ/applications/tavo-Velmora-アンインストール.desktop"), QStringLiteral("klarex")},

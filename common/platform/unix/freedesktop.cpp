@@ -2,6 +2,7 @@
 
 #include "atomicwrite.h"
 #include "platform.h"
+#include "returnstart.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,8 @@ QString commentFor(const QString &target)
         return QStringLiteral("今日のスケジュールを表示します");
     if (file == Platform::programFileName(QStringLiteral("klarex")))
         return QStringLiteral("Velmoraのショートカットと設定を削除します");
+    if (file == Platform::programFileName(ReturnStart::Listener))
+        return QStringLiteral("画面のロックを解除したときやスリープから戻ったときに、その日の最初の一回だけ今日のスケジュールを表示します");
     return QString();
 }
 
@@ -327,8 +330,7 @@ bool writeEntry(const Place &place, const QString &name, const QString &target, 
     case Kind::None:
         return true;
     case Kind::Autostart:
-        return writeFile(autostartFile(name),
-                         applicationEntry(name, target, workingFolder, arguments, QString()));
+        return writeAutostart(name, name, target, workingFolder, arguments);
     case Kind::MenuGroup: {
         const bool entryWritten = writeFile(
             menuEntryFile(place.group, name),
@@ -365,7 +367,7 @@ void removeCounterpart(const Place &place, const QString &name)
     case Kind::None:
         break;
     case Kind::Autostart:
-        QFile::remove(autostartFile(name));
+        removeAutostart(name);
         break;
     case Kind::MenuGroup:
         QFile::remove(menuEntryFile(place.group, name));
@@ -383,6 +385,18 @@ void removeCounterpart(const Place &place, const QString &name)
     }
     }
     removeIconWhenUnused();
+}
+
+bool writeAutostart(const QString &fileName, const QString &displayName, const QString &target,
+                    const QString &workingFolder, const QString &arguments)
+{
+    return writeFile(autostartFile(fileName),
+                     applicationEntry(displayName, target, workingFolder, arguments, QString()));
+}
+
+void removeAutostart(const QString &fileName)
+{
+    QFile::remove(autostartFile(fileName));
 }
 
 void removeGroup(const QString &group)

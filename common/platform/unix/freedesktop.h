@@ -28,6 +28,12 @@ bool writeCounterpart(const Place &place, const QString &name, const QString &ta
 // since, and from the desktop folder of now.
 void removeCounterpart(const Place &place, const QString &name);
 
+// The autostart entry "tavo-" + `fileName` + ".desktop" that starts `target` at
+// logon, shown as `displayName`; an earlier one is replaced.
+bool writeAutostart(const QString &fileName, const QString &displayName, const QString &target,
+                    const QString &workingFolder, const QString &arguments);
+void removeAutostart(const QString &fileName);
+
 // Removes the menu of a program group.
 void removeGroup(const QString &group);
 

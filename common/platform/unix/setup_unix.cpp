@@ -3,14 +3,19 @@
 #include "atomicwrite.h"
 #include "freedesktop.h"
 #include "platform/shellpath.h"
+#include "platform/userreturns.h"
+#include "returnstart.h"
 #include "shelllink.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <optional>
+
+#include <csignal>
 
 namespace Platform {
 
@@ -118,5 +123,41 @@ bool removeFolder(const QString &path)
 void registerUninstaller(const QString &) {}
 
 void unregisterUninstaller() {}
+
+bool makeReturnStart(const QString &productFolder)
+{
+    const QString listener = fileInFolder(productFolder, programFileName(ReturnStart::Listener));
+    return Freedesktop::writeAutostart(ReturnStart::Listener, QStringLiteral("Lumetra（復帰時の表示）"),
+                                       listener, QFileInfo(listener).path(), QString());
+}
+
+void removeReturnStart()
+{
+    Freedesktop::removeAutostart(ReturnStart::Listener);
+    endReturnListener();
+}
+
+QString returnListenerLock()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return fileInFolder(folder, QStringLiteral("tavo-") + ReturnStart::Listener + QStringLiteral(".lock"));
+}
+
+bool endReturnListener()
+{
+    qint64 pid = 0;
+    if (!QLockFile(returnListenerLock()).getLockInfo(&pid, nullptr, nullptr) || pid <= 0)
+        return false;
+    // The number may have gone to another program since: only the listener's
+    // program file (or one replaced by a new build since it started) counts.
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    const QString name = QFileInfo(program).fileName();
+    const QString listener = programFileName(ReturnStart::Listener);
+    if (name != listener && name != listener + QStringLiteral(" (deleted)"))
+        return false;
+    return ::kill(pid_t(pid), SIGTERM) == 0;
+}
 
 }
