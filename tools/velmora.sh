@@ -17,6 +17,9 @@ packages=(
   libglib2.0-bin
   # Which system calls a save makes (tests/common/tst_durablereplace.cpp).
   strace
+  # Qt D-Bus comes with qt6-base-dev (libqt6dbus6). The reader's listener's tests run
+  # private buses and the reader under a set clock.
+  dbus-daemon libfaketime
   # The tests' X server and window manager; Qt's xcb platform comes with qt6-base-dev
   # (libqt6gui6).
   xvfb openbox x11-utils libxcb1-dev

@@ -87,7 +87,7 @@ public:
             listening |= system.connect(Login, LoginPath, LoginManager, QStringLiteral("PrepareForSleep"), this,
                                         SLOT(prepareForSleep(bool)));
             system.connect(Login, LoginPath, LoginManager, QStringLiteral("SessionRemoved"), this,
-                           SLOT(sessionRemoved(QString, QDBusObjectPath)));
+                           SLOT(sessionRemoved(QDBusMessage)));
             session_ = ownSession();
             if (!session_.isEmpty()) {
                 listening |= system.connect(Login, session_, LoginSession, QStringLiteral("Unlock"), this,
@@ -128,9 +128,12 @@ private slots:
             onReturn_();
     }
 
-    void sessionRemoved(const QString &, const QDBusObjectPath &path)
+    // (identifier, object path); the message itself, for Qt takes a slot's object
+    // path parameter for no D-Bus type.
+    void sessionRemoved(const QDBusMessage &removed)
     {
-        if (!session_.isEmpty() && path.path() == session_)
+        const QVariant path = removed.arguments().value(1);
+        if (!session_.isEmpty() && qvariant_cast<QDBusObjectPath>(path).path() == session_)
             onSessionEnd_();
     }
 
@@ -140,8 +143,9 @@ private:
         if (session_.isEmpty())
             return false;
         const QDBusMessage reply = callLogin(session_, Properties, QStringLiteral("Get"), {LoginSession, LockedHint});
-        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-            && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return false;
+        return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
     }
 
     std::function<void()> onReturn_;
