@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "platform/shellpath.h"
+#include "platform/windows/com.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,29 +66,6 @@ QString realPath(const QString &path)
     const std::optional<QStringList> names = namesBelow(windowsFolder(), path);
     const QString real = names ? realFolder(*names) : QString();
     return real.isEmpty() ? path : real;
-}
-
-// COM on this thread for the time of one call; Qt's windows platform may have
-// started it already in another mode, which serves as well.
-class ComScope
-{
-public:
-    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope()
-    {
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComScope(const ComScope &) = delete;
-    ComScope &operator=(const ComScope &) = delete;
-
-private:
-    HRESULT result_;
-};
-
-std::wstring wide(const QString &text)
-{
-    return QDir::toNativeSeparators(text).toStdWString();
 }
 
 bool saveShellLink(const QString &file, const QString &target, const QString &workingFolder,
