@@ -293,6 +293,43 @@ void settle(const Product &product, int starts, int showing)
     QCOMPARE(int(product.readers().size()), showing);
 }
 
+// What a process has cost so far, from /proc.
+struct Cost
+{
+    qint64 cpuTicks = 0;    // user and system time, in clock ticks
+    qint64 wakeUps = 0;     // context switches of all its threads, voluntary or not
+    qint64 residentKb = 0;  // resident set
+    qint64 proportionalKb = 0; // resident set, shared pages divided among their users
+    qint64 privateKb = 0;   // pages of its own alone
+};
+
+Cost costOf(qint64 pid)
+{
+    Cost cost;
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    // The fields after the program's name, which may hold spaces itself.
+    const QByteArray stat = TestSupport::readFile(proc + QStringLiteral("stat"));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    cost.cpuTicks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    const auto kb = [](const QByteArray &text, const QByteArray &key) {
+        for (const QByteArray &line : text.split('\n')) {
+            if (line.startsWith(key + ':'))
+                return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+        }
+        return qint64(-1);
+    };
+    // Every thread's (Qt D-Bus has one of its own).
+    for (const QString &thread : QDir(proc + QStringLiteral("task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray status = TestSupport::readFile(proc + QStringLiteral("task/") + thread + QStringLiteral("/status"));
+        cost.wakeUps += kb(status, "voluntary_ctxt_switches") + kb(status, "nonvoluntary_ctxt_switches");
+    }
+    const QByteArray memory = TestSupport::readFile(proc + QStringLiteral("smaps_rollup"));
+    cost.residentKb = kb(memory, "Rss");
+    cost.proportionalKb = kb(memory, "Pss");
+    cost.privateKb = kb(memory, "Private_Clean") + kb(memory, "Private_Dirty");
+    return cost;
+}
+
 void endListener(QProcess &listener)
 {
     listener.terminate();
@@ -317,6 +354,7 @@ private slots:
     void sessionEnds();
     void newListenerTakesOver();
     void uninstallEndsTheListener();
+    void idleCost();
 
 private:
     QString lastShown() const { return settings_->ReadSetting(Tavo, Section, QStringLiteral("lastshown")); }
@@ -501,6 +539,49 @@ void LumetraWatchTest::uninstallEndsTheListener()
     QCOMPARE(listener->exitStatus(), QProcess::NormalExit);
     QCOMPARE(listener->exitCode(), 0);
     QCOMPARE(product.starts(), 0);
+}
+
+// A benchmark, not run with the suite: the listener's cost while it waits for a
+// minute, against an idle Qt program that runs beside it.
+//   VELMORA_BENCHMARK=1 build/tests/reader_LumetraWatch idleCost
+void LumetraWatchTest::idleCost()
+{
+    if (qEnvironmentVariableIsEmpty("VELMORA_BENCHMARK"))
+        QSKIP("a benchmark: run it with VELMORA_BENCHMARK=1");
+    Desktop desktop;
+    Product product;
+    QProcess floor;
+    floor.start(QStringLiteral(IDLE_FLOOR_PROGRAM), {});
+    QVERIFY(floor.waitForStarted());
+    const auto listener = startListener(product, desktop);
+    QCOMPARE(listener->state(), QProcess::Running);
+    // Past its start: what it costs from here on is the waiting.
+    QTest::qWait(2000);
+    const Cost floorBefore = costOf(floor.processId());
+    const Cost before = costOf(listener->processId());
+    QTest::qWait(60000);
+    const Cost floorAfter = costOf(floor.processId());
+    const Cost after = costOf(listener->processId());
+
+    const qint64 ticks = after.cpuTicks - before.cpuTicks;
+    const qint64 wakeUps = after.wakeUps - before.wakeUps;
+    const qint64 floorTicks = floorAfter.cpuTicks - floorBefore.cpuTicks;
+    const qint64 floorWakeUps = floorAfter.wakeUps - floorBefore.wakeUps;
+    qInfo("listener in one idle minute: %lld clock ticks of CPU, %lld wake-ups; memory %lld kB resident, "
+          "%lld kB proportional, %lld kB its own",
+          ticks, wakeUps, after.residentKb, after.proportionalKb, after.privateKb);
+    qInfo("idle Qt program beside it: %lld clock ticks, %lld wake-ups; memory %lld kB resident, "
+          "%lld kB proportional, %lld kB its own",
+          floorTicks, floorWakeUps, floorAfter.residentKb, floorAfter.proportionalKb, floorAfter.privateKb);
+    // Waiting costs it what waiting costs any Qt program: no timer, no polling.
+    QVERIFY2(ticks <= floorTicks + 1, qPrintable(QString::number(ticks)));
+    QVERIFY2(wakeUps <= floorWakeUps + 2, qPrintable(QString::number(wakeUps)));
+    // Its memory of its own stays within a small multiple of the idle program's.
+    QVERIFY2(after.privateKb <= 3 * floorAfter.privateKb,
+             qPrintable(QStringLiteral("%1 kB against %2 kB").arg(after.privateKb).arg(floorAfter.privateKb)));
+    endListener(*listener);
+    floor.terminate();
+    floor.waitForFinished();
 }
 
 VELMORA_TEST_MAIN(LumetraWatchTest)
