@@ -39,6 +39,7 @@ private slots:
     void holdsTheProgramsAndNoTests();
     void programsStartFromIt_data();
     void programsStartFromIt();
+    void listenerStartsFromIt();
 
 private:
     QString program(const QString &name) const { return product_ + u'/' + name + QStringLiteral(PROGRAM_SUFFIX); }
@@ -72,6 +73,9 @@ void InstallTest::holdsTheProgramsAndNoTests()
 {
     for (const char *name : {"Velmo", "Lumetra", "Installer", "klarex"})
         QVERIFY2(QFileInfo(program(QLatin1String(name))).isExecutable(), name);
+#ifndef Q_OS_WIN
+    QVERIFY(QFileInfo(program(QStringLiteral("LumetraWatch"))).isExecutable());
+#endif
 
     // Whatever lies beside the test programs and not in the product folder (the
     // tests, their helpers, their libraries) stays out.
@@ -158,6 +162,28 @@ void InstallTest::programsStartFromIt()
     }
     process.kill();
     process.waitForFinished();
+}
+
+// The listener that brings the reader on a return to the desktop (Linux: on
+// Windows the Task Scheduler does), started with no bus to listen to: it finds its
+// libraries in the copy and ends quietly.
+void InstallTest::listenerStartsFromIt()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the Task Scheduler starts the reader on Windows");
+#else
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + copy_.filePath(QStringLiteral("none")));
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + copy_.filePath(QStringLiteral("none")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), copy_.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program(QStringLiteral("LumetraWatch")), {});
+    QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+#endif
 }
 
 VELMORA_TEST_MAIN(InstallTest)
