@@ -206,6 +206,14 @@ test_windows() {
   started=$SECONDS
   HOME="$wine/home" WINEPREFIX="$VELMORA_WINEPREFIX" WINEDEBUG=-all \
     WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d' wineboot -i || status=$?
+  # Windows has its Task Scheduler running; Wine's client fails to start it on
+  # first use in a prefix that wineboot made, so setup's task would not be made.
+  # It starts once wineboot's own session has ended.
+  if [ $status -eq 0 ]; then
+    WINEPREFIX="$VELMORA_WINEPREFIX" wineserver -w
+    HOME="$wine/home" WINEPREFIX="$VELMORA_WINEPREFIX" WINEDEBUG=-all \
+      wine sc start Schedule >/dev/null || status=$?
+  fi
   echo "Wine prefix: $((SECONDS - started)) s"
   started=$SECONDS
   if [ $status -eq 0 ]; then
