@@ -211,6 +211,11 @@ test_windows() {
   # It starts once wineboot's own session has ended.
   if [ $status -eq 0 ]; then
     WINEPREFIX="$VELMORA_WINEPREFIX" wineserver -w
+    # One server for the whole run: a program started just as an idle server ends
+    # would otherwise fail at once. wineserver -k below ends it.
+    WINEPREFIX="$VELMORA_WINEPREFIX" wineserver -p || status=$?
+  fi
+  if [ $status -eq 0 ]; then
     HOME="$wine/home" WINEPREFIX="$VELMORA_WINEPREFIX" WINEDEBUG=-all \
       wine sc start Schedule >/dev/null || status=$?
   fi
