@@ -10,9 +10,9 @@
 #include "settingsstore.h"
 
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -46,16 +46,12 @@ void Module1::RefreshDateList()
 {
     if (!DateList)
         return;
-    QListWidget *list = DateList->lstDate;
-    list->clear();
+    QStringList dates;
     for (int r = 1; r <= ::ScheduleBook::DayRows && !ScheduleBook.row(r).isFree(); ++r) {
         KeyToSlashDate(ScheduleBook.row(r).key());
-        list->addItem(CurrentSlashDate);
+        dates.append(CurrentSlashDate);
     }
-    // The first date is current and selected, so that Enter opens it and the arrow
-    // keys move from it.
-    if (list->count())
-        list->setCurrentRow(0);
+    DateList->showDates(dates);
 }
 
 void Module1::ArrangeDateList()

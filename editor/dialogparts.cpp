@@ -111,19 +111,24 @@ int entryWidth(const QWidget *widget)
     return widget->fontMetrics().horizontalAdvance(QString(24, QChar(0x3042)));
 }
 
-DateLine::DateLine(QWidget *dialog)
+DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelNames)
     : layout(new QHBoxLayout),
       txtYear(dateBox(dialog, "txtYear", QStringLiteral("西暦の年"), 4)),
       txtMonth(dateBox(dialog, "txtMonth", QStringLiteral("月"), 2)),
       txtDay(dateBox(dialog, "txtDay", QStringLiteral("日"), 2))
 {
-    layout->addWidget(new QLabel(QStringLiteral("西暦"), dialog));
+    const auto label = [&](int n, const QString &text) {
+        auto *label = new QLabel(text, dialog);
+        label->setObjectName(QLatin1String(labelNames[n]));
+        layout->addWidget(label);
+    };
+    label(0, QStringLiteral("西暦"));
     layout->addWidget(txtYear);
-    layout->addWidget(new QLabel(QStringLiteral("年"), dialog));
+    label(1, QStringLiteral("年"));
     layout->addWidget(txtMonth);
-    layout->addWidget(new QLabel(QStringLiteral("月"), dialog));
+    label(2, QStringLiteral("月"));
     layout->addWidget(txtDay);
-    layout->addWidget(new QLabel(QStringLiteral("日"), dialog));
+    label(3, QStringLiteral("日"));
 
     QObject::connect(txtYear, &QLineEdit::textChanged, txtMonth, [this](const QString &text) {
         if (text.size() == 4)

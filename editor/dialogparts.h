@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+#include <array>
 #include <functional>
 
 class QHBoxLayout;
@@ -36,7 +37,9 @@ void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)
 // full box goes on to the next one, as typed keys would.
 struct DateLine
 {
-    explicit DateLine(QWidget *dialog);
+    // `labelNames` name the labels "西暦", "年", "月" and "日", which each dialog
+    // numbers its own way.
+    DateLine(QWidget *dialog, const std::array<const char *, 4> &labelNames);
     // The day box hands the focus to `next`, which Tab reaches after it too.
     void passFocusTo(QWidget *next);
 

@@ -62,6 +62,7 @@ frmAddSuke::frmAddSuke(Module1 &module)
       module_(module)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmAddSuke"));
 
     auto *content = new QWidget(this);
     auto *layout = new QVBoxLayout(content);

@@ -16,6 +16,7 @@ frmCheck::frmCheck(Module1 &module, QWidget *parent)
       Command2(new QPushButton(QStringLiteral("キャンセル"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmCheck"));
     btnCheck->setObjectName(QStringLiteral("btnCheck"));
     Command2->setObjectName(QStringLiteral("Command2"));
 

@@ -11,6 +11,7 @@
 frmDate::frmDate(Module1 &module, QWidget *parent)
     : QMdiSubWindow(parent), lstDate(new QListWidget), module_(module)
 {
+    setObjectName(QStringLiteral("frmDate"));
     setWindowTitle(QStringLiteral("登録日付一覧"));
     setAccessibleName(QStringLiteral("登録日付一覧"));
     // No caption bar, no frame and no window menu: the user cannot move, size or
@@ -26,6 +27,16 @@ frmDate::frmDate(Module1 &module, QWidget *parent)
     lstDate->viewport()->installEventFilter(this);
     setWidget(lstDate);
     resize(PaneWidth, DesignedHeight);
+}
+
+void frmDate::showDates(const QStringList &dates)
+{
+    lstDate->clear();
+    lstDate->addItems(dates);
+    // The first date is current and selected, so that Enter opens it and the arrow
+    // keys move from it.
+    if (lstDate->count())
+        lstDate->setCurrentRow(0);
 }
 
 void frmDate::closeEvent(QCloseEvent *event)

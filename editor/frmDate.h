@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QStringList>
 
 class Module1;
 class QListWidget;
@@ -17,7 +18,8 @@ public:
     static constexpr int PaneWidth = 130;
     static constexpr int DesignedHeight = 303;
 
-    QListWidget *const lstDate;
+    // Shows `dates` in the list, in the order given, in place of what it listed.
+    void showDates(const QStringList &dates);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -27,5 +29,6 @@ private:
     bool leavePane(bool forward);
     void openSelectedDay();
 
+    QListWidget *const lstDate;
     Module1 &module_;
 };

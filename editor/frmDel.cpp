@@ -28,17 +28,20 @@ void frmDel::open(Module1 &module)
 frmDel::frmDel(Module1 &module, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
-      date_(this),
+      date_(this, {"Label1", "Label2", "Label3", "Label4"}),
       Command1(new QPushButton(QStringLiteral("確認"), this)),
       Command2(new QPushButton(QStringLiteral("キャンセル"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmDel"));
     setWindowTitle(QStringLiteral("削除処理"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("削除する日付を入力してください"), this));
+    auto *prompt = new QLabel(QStringLiteral("削除する日付を入力してください"), this);
+    prompt->setObjectName(QStringLiteral("Label5"));
+    layout->addWidget(prompt);
     layout->addLayout(date_.layout);
     layout->addLayout(buttonLine(Command1, Command2));
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -14,8 +14,8 @@ public:
     // it if needed, and brings it forward. Nothing when the guide cannot be read.
     static frmHelp *open(QWidget *owner, const QString &guideFile);
 
-    QTextBrowser *const txtGuide;
-
 private:
     explicit frmHelp(QWidget *owner);
+
+    QTextBrowser *const txtGuide;
 };

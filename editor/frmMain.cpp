@@ -38,12 +38,22 @@ constexpr QSize DesignedSize(657, 497);
 // 420 twips.
 constexpr int ToolBarHeight = 28;
 
+// Every control and action carries its name, by which it is found.
+template <typename T>
+T *named(T *object, const QString &name)
+{
+    object->setObjectName(name);
+    return object;
+}
+
 }
 
 frmMain::frmMain(Module1 &module, QWidget *parent)
     : QMainWindow(parent), module_(module), workspace_(new QMdiArea(this)),
       helpFolder_(Platform::productFolder())
 {
+    setObjectName(QStringLiteral("frmMain"));
+    workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setAccessibleName(QStringLiteral("作業領域"));
     // The date list pane is a child window too; it must never be maximised along
     // with an editing window.
@@ -90,29 +100,36 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
 
 void frmMain::buildMenus()
 {
-    mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuNew = mnuFile->addAction(QStringLiteral("新規作成(&N)"), this, &frmMain::New);
-    mnuSave = mnuFile->addAction(QStringLiteral("書き込み(&S)"), this, &frmMain::Save);
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close);
+    mnuFile = named(menuBar()->addMenu(QStringLiteral("ファイル(&F)")), QStringLiteral("mnuFile"));
+    mnuNew = named(mnuFile->addAction(QStringLiteral("新規作成(&N)"), this, &frmMain::New),
+                   QStringLiteral("mnuNew"));
+    mnuSave = named(mnuFile->addAction(QStringLiteral("書き込み(&S)"), this, &frmMain::Save),
+                    QStringLiteral("mnuSave"));
+    named(mnuFile->addSeparator(), QStringLiteral("mnuSep2"));
+    mnuExit = named(mnuFile->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close),
+                    QStringLiteral("mnuExit"));
 
-    mnuSuke = menuBar()->addMenu(QStringLiteral("スケジュール(&S)"));
-    mnuAdd = mnuSuke->addAction(QStringLiteral("スケジュールの追加・変更(&A)..."), this,
-                                &frmMain::AddOrChangeDay);
+    mnuSuke = named(menuBar()->addMenu(QStringLiteral("スケジュール(&S)")), QStringLiteral("mnuSuke"));
+    mnuAdd = named(mnuSuke->addAction(QStringLiteral("スケジュールの追加・変更(&A)..."), this,
+                                      &frmMain::AddOrChangeDay),
+                   QStringLiteral("mnuAdd"));
     mnuAdd->setShortcut(Qt::Key_F2);
-    mnuDel = mnuSuke->addAction(QStringLiteral("スケジュールの削除(&D)..."), this,
-                                &frmMain::DeleteDay);
+    mnuDel = named(mnuSuke->addAction(QStringLiteral("スケジュールの削除(&D)..."), this,
+                                      &frmMain::DeleteDay),
+                   QStringLiteral("mnuDel"));
     mnuDel->setShortcut(Qt::Key_Delete);
-    mnuReader = mnuSuke->addAction(QStringLiteral("Lumetraの起動"));
+    mnuReader = named(mnuSuke->addAction(QStringLiteral("Lumetraの起動")), QStringLiteral("mnuReader"));
     mnuReader->setCheckable(true);
     mnuReader->setChecked(true);
     connect(mnuReader, &QAction::triggered, this, &frmMain::readerStartupToggled);
 
-    mnuHelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuTOC = mnuHelp->addAction(QStringLiteral("目次(&H)..."), this, &frmMain::HelpContents);
+    mnuHelp = named(menuBar()->addMenu(QStringLiteral("ヘルプ(&H)")), QStringLiteral("mnuHelp"));
+    mnuTOC = named(mnuHelp->addAction(QStringLiteral("目次(&H)..."), this, &frmMain::HelpContents),
+                   QStringLiteral("mnuTOC"));
     mnuTOC->setShortcut(Qt::Key_F1);
-    mnuVer = mnuHelp->addAction(QStringLiteral("バージョン情報(&V)..."), this,
-                                &frmMain::VersionInformation);
+    mnuVer = named(mnuHelp->addAction(QStringLiteral("バージョン情報(&V)..."), this,
+                                      &frmMain::VersionInformation),
+                   QStringLiteral("mnuVer"));
 
     // The menu bar offers no menu of its own to hide the toolbar.
     menuBar()->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -148,15 +165,19 @@ void frmMain::buildToolBar()
     int index = 0;
     for (const Button &button : buttons) {
         ++index;
+        // A button and its action go by the button's index: Button1 to Button7.
+        const QString name = QStringLiteral("Button%1").arg(index);
         if (!button.picture) {
-            ToolBar1->addSeparator()->setData(index);
+            QAction *separator = named(ToolBar1->addSeparator(), name);
+            separator->setData(index);
+            named(ToolBar1->widgetForAction(separator), name);
             continue;
         }
-        QAction *action = ToolBar1->addAction(QIcon(QString::fromLatin1(button.picture)), button.tip);
+        QAction *action = named(ToolBar1->addAction(QIcon(QString::fromLatin1(button.picture)), button.tip), name);
         action->setToolTip(button.tip);
         action->setData(index);
         // Reachable by Tab like any other control, and named for screen readers.
-        QWidget *widget = ToolBar1->widgetForAction(action);
+        QWidget *widget = named(ToolBar1->widgetForAction(action), name);
         widget->setFocusPolicy(Qt::TabFocus);
         widget->setAccessibleName(button.tip);
     }

@@ -49,20 +49,6 @@ public:
     void HelpContents();
     void VersionInformation();
 
-    // The menus, their entries and the toolbar, named as the program names them.
-    QMenu *mnuFile;
-    QAction *mnuNew;
-    QAction *mnuSave;
-    QAction *mnuExit;
-    QMenu *mnuSuke;
-    QAction *mnuAdd;
-    QAction *mnuDel;
-    QAction *mnuReader;
-    QMenu *mnuHelp;
-    QAction *mnuTOC;
-    QAction *mnuVer;
-    QToolBar *ToolBar1;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -78,6 +64,20 @@ private:
     bool closingAsks() const;
     bool mayClose();
     void commitData(QSessionManager &manager);
+
+    // The menus, their entries and the toolbar, named as the program names them.
+    QMenu *mnuFile;
+    QAction *mnuNew;
+    QAction *mnuSave;
+    QAction *mnuExit;
+    QMenu *mnuSuke;
+    QAction *mnuAdd;
+    QAction *mnuDel;
+    QAction *mnuReader;
+    QMenu *mnuHelp;
+    QAction *mnuTOC;
+    QAction *mnuVer;
+    QToolBar *ToolBar1;
 
     Module1 &module_;
     QMdiArea *workspace_;

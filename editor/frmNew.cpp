@@ -55,12 +55,13 @@ frmNew *frmNew::open(Module1 &module)
 frmNew::frmNew(Module1 &module, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
-      date_(this),
+      date_(this, {"Label4", "Label1", "Label2", "Label3"}),
       Command1(new QPushButton(QStringLiteral("OK"), this)),
       Command2(new QPushButton(QStringLiteral("キャンセル"), this))
 {
     // Closing discards the dialog, so every opening starts with empty boxes.
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmNew"));
     setWindowTitle(QStringLiteral("追加・変更"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));

@@ -24,6 +24,9 @@ frmVer::frmVer(QWidget *owner)
       Command1(new QPushButton(QStringLiteral("OK")))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmVer"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Command1->setObjectName(QStringLiteral("Command1"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     // 5430 x 2865 twips.
     setFixedSize(362, 191);

@@ -14,9 +14,9 @@ public:
     // brings it forward.
     static frmVer *open(QWidget *owner);
 
-    QLabel *const Label1;
-    QPushButton *const Command1;
-
 private:
     explicit frmVer(QWidget *owner);
+
+    QLabel *const Label1;
+    QPushButton *const Command1;
 };

@@ -22,11 +22,15 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
       productFolder_(std::move(productFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
 
     Label1 = new QLabel(QStringLiteral("Velmoraのインストールを開始します"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("次へ"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
     // Enter presses the button that has the focus, as on any setup window.
     for (QPushButton *button : {Command1, Command2})
         button->setAutoDefault(true);

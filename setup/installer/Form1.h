@@ -27,12 +27,12 @@ public:
     // the program is to end at once without showing it.
     bool load();
 
+private:
+    void Command1_Click();
+
     QLabel *Label1;
     QPushButton *Command1; // 次へ
     QPushButton *Command2; // キャンセル
-
-private:
-    void Command1_Click();
 
     SettingsStore &settings_;
     Ui::MessageBoxes &messageBoxes_;

@@ -22,10 +22,13 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
       productFolder_(std::move(productFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(ApplicationTitle);
 
     chkDesk = new QCheckBox(QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"), this);
+    chkDesk->setObjectName(QStringLiteral("chkDesk"));
     Command1 = new QPushButton(QStringLiteral("完了"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
     // "完了" answers Enter wherever the focus is, and is drawn as the button that does.
     Command1->setAutoDefault(true);
     Command1->setDefault(true);

@@ -26,14 +26,14 @@ public:
     // Makes one shortcut, with no arguments; false when it could not be made.
     bool Cut(const QString &basyo, const QString &namae, const QString &linksaki);
 
-    QCheckBox *chkDesk;
-    QPushButton *Command1; // 完了
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Command1_Click();
+
+    QCheckBox *chkDesk;
+    QPushButton *Command1; // 完了
 
     SettingsStore &settings_;
     Ui::MessageBoxes &messageBoxes_;

@@ -22,12 +22,16 @@ const QString ApplicationTitle = QStringLiteral("アンインストール");
 Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *parent)
     : QWidget(parent), settings_(settings), messageBoxes_(messageBoxes)
 {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
 
     Label1 = new QLabel(QStringLiteral("アンインストールを行います"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(Ui::japaneseFont(14.25));
     Command1 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("実行"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
     // Enter presses the button that has the focus; it starts on the harmless one.
     for (QPushButton *button : {Command1, Command2})
         button->setAutoDefault(true);

@@ -25,16 +25,16 @@ public:
     // been told, and the program is to end at once without showing it.
     bool load();
 
-    QLabel *Label1;
-    QPushButton *Command1; // キャンセル
-    QPushButton *Command2; // 実行
-
 signals:
     // The program is to end now, without closing the window first.
     void endProgram();
 
 private:
     void Command2_Click();
+
+    QLabel *Label1;
+    QPushButton *Command1; // キャンセル
+    QPushButton *Command2; // 実行
 
     SettingsStore &settings_;
     Ui::MessageBoxes &messageBoxes_;

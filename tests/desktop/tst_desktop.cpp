@@ -58,8 +58,8 @@ private:
 
 QList<QMdiSubWindow *> editingWindows(EditorTest::EditorFixture &editor)
 {
-    QList<QMdiSubWindow *> windows = editor.window().workspace()->subWindowList(QMdiArea::CreationOrder);
-    windows.removeOne(editor.module().DateList);
+    QList<QMdiSubWindow *> windows = editor.workspace()->subWindowList(QMdiArea::CreationOrder);
+    windows.removeOne(editor.dateListPane());
     return windows;
 }
 
@@ -138,10 +138,10 @@ void DesktopTest::editingWindowsLeaveDateListFree()
 {
     EditorTest::EditorFixture editor;
     editor.writeDataFile({{"20000510"}, {"20000601"}, {"20000715"}});
-    frmMain &window = editor.start();
+    editor.start();
     QListWidget *list = editor.lstDate();
-    QWidget *viewport = window.workspace()->viewport();
-    const QRect pane = editor.module().DateList->geometry();
+    QWidget *viewport = editor.workspace()->viewport();
+    const QRect pane = editor.dateListPane()->geometry();
 
     // More windows than fit in one cascade, so that the cascade starts over.
     for (int opened = 1; opened <= 10; ++opened) {

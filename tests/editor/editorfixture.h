@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -130,7 +131,10 @@ public:
 
     Module1 &module() { return *module_; }
     frmMain &window() { return *window_; }
-    QListWidget *lstDate() { return module_->DateList->lstDate; }
+    // The main window's workspace, its date list pane and the pane's list.
+    QMdiArea *workspace() { return TestSupport::find<QMdiArea>(window_.get(), QStringLiteral("workspace")); }
+    frmDate *dateListPane() { return TestSupport::find<frmDate>(window_.get(), QStringLiteral("frmDate")); }
+    QListWidget *lstDate() { return TestSupport::find<QListWidget>(window_.get(), QStringLiteral("lstDate")); }
     QStringList dateListItems()
     {
         QStringList items;

@@ -50,17 +50,10 @@ const QStringList May20Entries{"<b>" + Meeting.text + "</b>", QString(), "  " + 
 
 #define FOCUS_IS(widget) QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget))
 
-template<typename T>
-T *child(const QWidget *window, const QString &name)
-{
-    T *found = window->findChild<T *>(name);
-    if (!found)
-        QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(name)), __FILE__, __LINE__);
-    return found;
-}
-QLineEdit *box(const QWidget *window, const char *name) { return child<QLineEdit>(window, QLatin1String(name)); }
-QPushButton *button(const QWidget *window, const char *name) { return child<QPushButton>(window, QLatin1String(name)); }
-QLineEdit *entryBox(const QWidget *window, int n) { return child<QLineEdit>(window, QStringLiteral("txtSuke%1").arg(n)); }
+using TestSupport::find;
+QLineEdit *box(const QWidget *window, const char *name) { return find<QLineEdit>(window, QLatin1String(name)); }
+QPushButton *button(const QWidget *window, const char *name) { return find<QPushButton>(window, QLatin1String(name)); }
+QLineEdit *entryBox(const QWidget *window, int n) { return find<QLineEdit>(window, QStringLiteral("txtSuke%1").arg(n)); }
 
 QStringList entriesOf(const QWidget *window)
 {
@@ -152,7 +145,7 @@ void checkTabOrder(const QList<QWidget *> &order)
 QList<frmAddSuke *> editingWindows(frmMain &window)
 {
     QList<frmAddSuke *> found;
-    for (QMdiSubWindow *sub : window.workspace()->subWindowList(QMdiArea::CreationOrder)) {
+    for (QMdiSubWindow *sub : find<QMdiArea>(&window, QStringLiteral("workspace"))->subWindowList(QMdiArea::CreationOrder)) {
         if (auto *editing = qobject_cast<frmAddSuke *>(sub))
             found.append(editing);
     }
@@ -645,7 +638,7 @@ void tst_dialogs::commitBeyondDateBox()
     QCOMPARE(QStringList({box(dialog, "txtYear")->text(), box(dialog, "txtMonth")->text(),
                           box(dialog, "txtDay")->text()}),
              boxes);
-    FOCUS_IS(child<QWidget>(dialog, focus));
+    FOCUS_IS(find<QWidget>(dialog, focus));
     dialog->close();
 }
 
@@ -653,16 +646,16 @@ void tst_dialogs::editingWindowLooks()
 {
     EditorFixture fixture;
     fixture.writeDataFile({May10});
-    frmMain &window = fixture.start();
+    fixture.start();
     frmAddSuke *editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
 
-    QCOMPARE(editing->mdiArea(), window.workspace());
+    QCOMPARE(editing->mdiArea(), fixture.workspace());
     QVERIFY(editing->isVisible());
     QCOMPARE(editing->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
     checkFixedFrame(editing);
     QCOMPARE(entriesOf(editing), May10Entries);
     for (int n = 1; n <= 4; ++n) {
-        auto *frame = child<QGroupBox>(editing, QStringLiteral("Frame%1").arg(n));
+        auto *frame = find<QGroupBox>(editing, QStringLiteral("Frame%1").arg(n));
         QCOMPARE(frame->title(), QStringLiteral("スケジュール%1").arg(n));
         QCOMPARE(entryBox(editing, n)->parentWidget(), frame);
         // An entry as long as a field of the data file can be.
@@ -1200,9 +1193,9 @@ void tst_dialogs::deletion()
             QVERIFY(check->isModal());
             checkFixedFrame(check);
             for (int n = 1; n <= 4; ++n) {
-                auto *frame = child<QGroupBox>(check, QStringLiteral("Frame%1").arg(n));
+                auto *frame = find<QGroupBox>(check, QStringLiteral("Frame%1").arg(n));
                 QCOMPARE(frame->title(), QStringLiteral("スケジュール%1").arg(n));
-                auto *label = child<QLabel>(frame, QStringLiteral("lblSuke%1").arg(n));
+                auto *label = find<QLabel>(frame, QStringLiteral("lblSuke%1").arg(n));
                 // Exactly as stored, markup and ampersands shown as they are.
                 QCOMPARE(label->text(), May20Entries[n - 1]);
                 QCOMPARE(label->textFormat(), Qt::PlainText);

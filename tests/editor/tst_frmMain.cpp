@@ -30,6 +30,8 @@
 #endif
 
 using namespace EditorTest;
+using namespace Qt::Literals::StringLiterals;
+using TestSupport::find;
 using Ui::Answer;
 
 namespace {
@@ -101,7 +103,7 @@ QList<T *> visibleWindows()
 QList<frmAddSuke *> editingWindows(frmMain &window)
 {
     QList<frmAddSuke *> found;
-    for (QMdiSubWindow *sub : window.workspace()->subWindowList()) {
+    for (QMdiSubWindow *sub : find<QMdiArea>(&window, u"workspace"_s)->subWindowList()) {
         if (auto *editing = qobject_cast<frmAddSuke *>(sub))
             found.append(editing);
     }
@@ -315,10 +317,11 @@ void tst_frmMain::windowLooks()
     QCOMPARE(window.size(), QSize(657, 497));
     const QPoint screenCentre = window.screen()->availableGeometry().center();
     QVERIFY((window.frameGeometry().center() - screenCentre).manhattanLength() <= 2);
-    QCOMPARE(window.ToolBar1->height(), 28);
-    QCOMPARE(window.workspace()->background().color(),
-             window.workspace()->palette().color(QPalette::Dark));
-    QVERIFY(window.ToolBar1->geometry().bottom() < window.workspace()->geometry().top());
+    QToolBar *toolBar = find<QToolBar>(&window, u"ToolBar1"_s);
+    QMdiArea *workspace = find<QMdiArea>(&window, u"workspace"_s);
+    QCOMPARE(toolBar->height(), 28);
+    QCOMPARE(workspace->background().color(), workspace->palette().color(QPalette::Dark));
+    QVERIFY(toolBar->geometry().bottom() < workspace->geometry().top());
 }
 
 void tst_frmMain::menus()
@@ -331,32 +334,36 @@ void tst_frmMain::menus()
         titles.append(menu->text());
     QCOMPARE(titles, (QStringList{"ファイル(&F)", "スケジュール(&S)", "ヘルプ(&H)"}));
 
-    struct Entry { QAction *action; QString caption; QKeySequence shortcut; };
-    const QList<QList<Entry>> menus = {
-        {{window.mnuNew, "新規作成(&N)", {}}, {window.mnuSave, "書き込み(&S)", {}}, {nullptr, {}, {}},
-         {window.mnuExit, "終了(&X)", {}}},
-        {{window.mnuAdd, "スケジュールの追加・変更(&A)...", Qt::Key_F2},
-         {window.mnuDel, "スケジュールの削除(&D)...", Qt::Key_Delete},
-         {window.mnuReader, "Lumetraの起動", {}}},
-        {{window.mnuTOC, "目次(&H)...", Qt::Key_F1}, {window.mnuVer, "バージョン情報(&V)...", {}}},
+    // Each menu and entry by its name; an entry without a caption is a separator.
+    struct Entry { QString name; QString caption; QKeySequence shortcut; };
+    const QList<QPair<QString, QList<Entry>>> menus = {
+        {u"mnuFile"_s,
+         {{u"mnuNew"_s, "新規作成(&N)", {}}, {u"mnuSave"_s, "書き込み(&S)", {}}, {u"mnuSep2"_s, {}, {}},
+          {u"mnuExit"_s, "終了(&X)", {}}}},
+        {u"mnuSuke"_s,
+         {{u"mnuAdd"_s, "スケジュールの追加・変更(&A)...", Qt::Key_F2},
+          {u"mnuDel"_s, "スケジュールの削除(&D)...", Qt::Key_Delete},
+          {u"mnuReader"_s, "Lumetraの起動", {}}}},
+        {u"mnuHelp"_s, {{u"mnuTOC"_s, "目次(&H)...", Qt::Key_F1}, {u"mnuVer"_s, "バージョン情報(&V)...", {}}}},
     };
-    const QList<QMenu *> shown = {window.mnuFile, window.mnuSuke, window.mnuHelp};
-    for (int m = 0; m < menus.size(); ++m) {
-        const QList<QAction *> actions = shown[m]->actions();
-        QCOMPARE(actions.size(), menus[m].size());
+    for (const auto &[menu, entries] : menus) {
+        const QList<QAction *> actions = find<QMenu>(&window, menu)->actions();
+        QCOMPARE(actions.size(), entries.size());
         for (int e = 0; e < actions.size(); ++e) {
-            const Entry &entry = menus[m][e];
-            if (!entry.action) {
-                QVERIFY(actions[e]->isSeparator());
+            const Entry &entry = entries[e];
+            QAction *action = find<QAction>(&window, entry.name);
+            QCOMPARE(actions[e], action);
+            if (entry.caption.isEmpty()) {
+                QVERIFY(action->isSeparator());
                 continue;
             }
-            QCOMPARE(actions[e], entry.action);
-            QCOMPARE(entry.action->text(), entry.caption);
-            QCOMPARE(entry.action->shortcut(), entry.shortcut);
+            QCOMPARE(action->text(), entry.caption);
+            QCOMPARE(action->shortcut(), entry.shortcut);
         }
     }
-    QVERIFY(window.mnuReader->isCheckable());
-    QVERIFY(window.mnuReader->isChecked());
+    QAction *reader = find<QAction>(&window, u"mnuReader"_s);
+    QVERIFY(reader->isCheckable());
+    QVERIFY(reader->isChecked());
 }
 
 void tst_frmMain::closing_data()
@@ -575,7 +582,7 @@ void tst_frmMain::newBook()
         putDay(editor.module(), "20000520", Plan.text);
 
     editor.boxes.answer(answer);
-    QTest::mouseClick(window.ToolBar1->widgetForAction(window.ToolBar1->actions().at(0)), Qt::LeftButton);
+    QTest::mouseClick(find<QToolButton>(&window, u"Button1"_s), Qt::LeftButton);
     const Ui::Message question = editor.boxes.shown().first().message;
     QCOMPARE(question.title, QStringLiteral("Velmora"));
     QCOMPARE(question.text, NewQuestion);
@@ -643,14 +650,14 @@ void tst_frmMain::readerStartup()
     if (!stored.isNull())
         editor.setStartupSetting(stored);
     frmMain &window = editor.start();
-    QCOMPARE(window.mnuReader->isChecked(), checked);
+    QCOMPARE(find<QAction>(&window, u"mnuReader"_s)->isChecked(), checked);
 
     // The entry toggles from its own mark, not from what is stored now.
     editor.setStartupSetting(QStringLiteral("other"));
     for (int turn = 0; turn < 2; ++turn) {
         chooseFromMenu(&window, Qt::Key_S, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
         checked = !checked;
-        QCOMPARE(window.mnuReader->isChecked(), checked);
+        QCOMPARE(find<QAction>(&window, u"mnuReader"_s)->isChecked(), checked);
         QCOMPARE(editor.startupSetting(), checked ? QString() : QStringLiteral("no"));
     }
 }
@@ -670,7 +677,7 @@ void tst_frmMain::readerStartupWriteFails()
     QCOMPARE(editor.boxes.texts(),
              QStringList{QStringLiteral("設定を書き込めなかったため、「Lumetraの起動」は変わっていません。")});
     QCOMPARE(editor.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
-    QVERIFY(window.mnuReader->isChecked());
+    QVERIFY(find<QAction>(&window, u"mnuReader"_s)->isChecked());
     QFile::remove(settingsFolder);
 }
 
@@ -814,16 +821,21 @@ void tst_frmMain::toolBar()
 {
     EditorFixture editor;
     frmMain &window = editor.start();
-    const QList<QAction *> actions = window.ToolBar1->actions();
+    QToolBar *toolBar = find<QToolBar>(&window, u"ToolBar1"_s);
+    const QList<QAction *> actions = toolBar->actions();
     QCOMPARE(actions.size(), 7);
     QList<QImage> pictures;
     const QStringList tips{"新規作成", "書き込み", {}, "スケジュールの追加・変更", "スケジュールの削除", {}, "ヘルプ"};
     for (int i = 0; i < actions.size(); ++i) {
+        // Button1 to Button7 by the index, separators counted.
+        const QString name = u"Button%1"_s.arg(i + 1);
+        QCOMPARE(actions[i], find<QAction>(&window, name));
+        QCOMPARE(toolBar->widgetForAction(actions[i]), find<QWidget>(&window, name));
         QCOMPARE(actions[i]->isSeparator(), tips[i].isEmpty());
         if (tips[i].isEmpty())
             continue;
         QCOMPARE(actions[i]->toolTip(), tips[i]);
-        QWidget *button = window.ToolBar1->widgetForAction(actions[i]);
+        QWidget *button = find<QToolButton>(&window, name);
         QCOMPARE(button->accessibleName(), tips[i]);
         const QIcon icon = actions[i]->icon();
         QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(16, 16));
@@ -852,9 +864,8 @@ void tst_frmMain::toolBarSeparatorsDoNothing()
     putDay(editor.module(), "20000520", Plan.text);
 
     // Any box or window would show here; the scripted boxes fail on one.
-    const QList<QAction *> actions = window.ToolBar1->actions();
     for (int index : {3, 6}) {
-        QWidget *separator = window.ToolBar1->widgetForAction(actions.at(index - 1));
+        QWidget *separator = find<QWidget>(&window, u"Button%1"_s.arg(index));
         QVERIFY(separator);
         QTest::mouseClick(separator, Qt::LeftButton);
         window.ToolBar1ButtonClick(index);
@@ -871,7 +882,7 @@ void tst_frmMain::toolBarByKeyboard()
 {
     EditorFixture editor;
     frmMain &window = editor.start();
-    QWidget *saveButton = window.ToolBar1->widgetForAction(window.ToolBar1->actions().at(1));
+    QWidget *saveButton = find<QToolButton>(&window, u"Button2"_s);
     QCOMPARE(saveButton->focusPolicy(), Qt::TabFocus);
     saveButton->setFocus(Qt::TabFocusReason);
     editor.boxes.answer(Answer::No);
@@ -925,18 +936,18 @@ void tst_frmMain::paneFollowsResizes()
 {
     EditorFixture editor;
     frmMain &window = editor.start();
-    frmDate *pane = editor.module().DateList;
+    frmDate *pane = find<frmDate>(&window, u"frmDate"_s);
     QVERIFY(pane->isVisible());
     QCOMPARE(pane->windowTitle(), QStringLiteral("登録日付一覧"));
     QVERIFY(pane->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(pane->parentWidget(), window.workspace()->viewport());
+    QCOMPARE(pane->parentWidget(), find<QMdiArea>(&window, u"workspace"_s)->viewport());
 
     const auto check = [&]() {
-        const QSize area = window.workspace()->viewport()->size();
+        const QSize area = find<QMdiArea>(&window, u"workspace"_s)->viewport()->size();
         QTRY_COMPARE(pane->geometry(), QRect(area.width() - 130, 0, 130, area.height()));
         // Directly below the toolbar, reaching the right and the bottom edges.
         const QPoint topLeft = pane->mapTo(&window, QPoint(0, 0));
-        QCOMPARE(topLeft.y(), window.ToolBar1->geometry().bottom() + 1);
+        QCOMPARE(topLeft.y(), find<QToolBar>(&window, u"ToolBar1"_s)->geometry().bottom() + 1);
         QCOMPARE(topLeft.x() + pane->width(), window.width());
         QCOMPARE(topLeft.y() + pane->height(), window.height());
         QCOMPARE(editor.lstDate()->geometry(), pane->rect());
@@ -1083,17 +1094,17 @@ void tst_frmMain::versionWindow()
     QCOMPARE(version->windowTitle(), QStringLiteral("バージョン情報"));
     QCOMPARE(version->size(), QSize(362, 191));
     QVERIFY(!version->isModal());
-    QCOMPARE(version->Label1->text(), QStringLiteral("VelmoraVer.1.0"));
-    QCOMPARE(version->Label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(version->Label1->font().pointSizeF(), 15.75);
-    QVERIFY(version->Label1->font().bold());
-    QCOMPARE(version->Command1->text(), QStringLiteral("OK"));
+    QCOMPARE(find<QLabel>(version, u"Label1"_s)->text(), QStringLiteral("VelmoraVer.1.0"));
+    QCOMPARE(find<QLabel>(version, u"Label1"_s)->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(find<QLabel>(version, u"Label1"_s)->font().pointSizeF(), 15.75);
+    QVERIFY(find<QLabel>(version, u"Label1"_s)->font().bold());
+    QCOMPARE(find<QPushButton>(version, u"Command1"_s)->text(), QStringLiteral("OK"));
 
     // One window: choosing the entry again brings it forward.
     window.VersionInformation();
     QCOMPARE(visibleWindows<frmVer>().size(), 1);
 
-    QTest::mouseClick(version->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(version, u"Command1"_s), Qt::LeftButton);
     QTRY_VERIFY(version.isNull());
 }
 

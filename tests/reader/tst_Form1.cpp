@@ -109,12 +109,9 @@ struct Reader
     }
 
     template <typename T = QWidget>
-    T *find(const QString &name) const
+    T *find(const QString &name, const char *file = __builtin_FILE(), int line = __builtin_LINE()) const
     {
-        T *widget = window->findChild<T *>(name);
-        if (!widget)
-            QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(name)), __FILE__, __LINE__);
-        return widget;
+        return TestSupport::find<T>(window.get(), name, file, line);
     }
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
     QCheckBox *check1() const { return find<QCheckBox>(QStringLiteral("Check1")); }

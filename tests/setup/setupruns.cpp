@@ -3,12 +3,16 @@
 #include "installer/Form1.h"
 #include "installer/Form2.h"
 #include "scriptedmessageboxes.h"
+#include "testmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using TestSupport::find;
 
 namespace SetupTesting {
 
@@ -29,12 +33,12 @@ void runSetup(SettingsStore &settings, const QString &productFolder, bool deskto
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, productFolder);
     QVERIFY(start->load());
     start->show();
-    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(start, u"Command1"_s), Qt::LeftButton);
     QPointer<Installer::Form2> finish = finishWindow();
     QVERIFY(finish);
     if (desktop)
-        QTest::mouseClick(finish->chkDesk, Qt::LeftButton);
-    QTest::mouseClick(finish->Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QCheckBox>(finish, u"chkDesk"_s), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(finish, u"Command1"_s), Qt::LeftButton);
     QCOMPARE(boxes.texts(), QStringList{told});
     // The windows go before the boxes they were handed.
     QTRY_VERIFY(!start && !finish);

@@ -21,7 +21,9 @@
 #include <QScreen>
 #include <QtEndian>
 
+using namespace Qt::Literals::StringLiterals;
 using SetupTesting::UserFolders;
+using TestSupport::find;
 
 namespace {
 
@@ -108,24 +110,29 @@ void InstallerTest::windows()
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), Title);
     QCOMPARE(start->windowTitle(), Title);
-    QCOMPARE(start->Label1->text(), QStringLiteral("Velmoraのインストールを開始します"));
-    QCOMPARE(start->Command1->text(), QStringLiteral("次へ"));
-    QCOMPARE(start->Command2->text(), QStringLiteral("キャンセル"));
-    QVERIFY(start->Command2->geometry().right() < start->Command1->geometry().left());
-    QVERIFY(start->Command1->geometry().top() > start->Label1->geometry().bottom());
+    QLabel *label1 = find<QLabel>(start, u"Label1"_s);
+    QPushButton *next = find<QPushButton>(start, u"Command1"_s);
+    QPushButton *cancel = find<QPushButton>(start, u"Command2"_s);
+    QCOMPARE(label1->text(), QStringLiteral("Velmoraのインストールを開始します"));
+    QCOMPARE(next->text(), QStringLiteral("次へ"));
+    QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
+    QVERIFY(cancel->geometry().right() < next->geometry().left());
+    QVERIFY(next->geometry().top() > label1->geometry().bottom());
     // Centred before the window frame is known: within the frame's width.
     const QPoint screenCentre = start->screen()->availableGeometry().center();
     QVERIFY((start->frameGeometry().center() - screenCentre).manhattanLength() <= 8);
 
-    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
     QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
     QVERIFY(finish);
     QTRY_VERIFY(!start);
     QCOMPARE(finish->windowTitle(), Title);
-    QCOMPARE(finish->chkDesk->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"));
-    QVERIFY(!finish->chkDesk->isChecked());
-    QCOMPARE(finish->Command1->text(), QStringLiteral("完了"));
-    QVERIFY(finish->Command1->geometry().top() > finish->chkDesk->geometry().bottom());
+    QCheckBox *chkDesk = find<QCheckBox>(finish, u"chkDesk"_s);
+    QPushButton *done = find<QPushButton>(finish, u"Command1"_s);
+    QCOMPARE(chkDesk->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"));
+    QVERIFY(!chkDesk->isChecked());
+    QCOMPARE(done->text(), QStringLiteral("完了"));
+    QVERIFY(done->geometry().top() > chkDesk->geometry().bottom());
     QVERIFY((finish->frameGeometry().center() - screenCentre).manhattanLength() <= 8);
     finish->close();
     QTRY_VERIFY(!finish);
@@ -169,13 +176,13 @@ void InstallerTest::setup()
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, product);
     QVERIFY(start->load());
     start->show();
-    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(start, u"Command1"_s), Qt::LeftButton);
     QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
     QVERIFY(finish);
     if (desktop)
-        QTest::mouseClick(finish->chkDesk, Qt::LeftButton);
-    QCOMPARE(finish->chkDesk->isChecked(), desktop);
-    QTest::mouseClick(finish->Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QCheckBox>(finish, u"chkDesk"_s), Qt::LeftButton);
+    QCOMPARE(find<QCheckBox>(finish, u"chkDesk"_s)->isChecked(), desktop);
+    QTest::mouseClick(find<QPushButton>(finish, u"Command1"_s), Qt::LeftButton);
     QTRY_VERIFY(!finish);
 
     QCOMPARE(boxes.shown().size(), 1);
@@ -350,14 +357,14 @@ void InstallerTest::endsWithNothingMade()
     start->show();
     QPointer<Installer::Form2> finish;
     if (how == QLatin1String("cancel")) {
-        QTest::mouseClick(start->Command2, Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(start, u"Command2"_s), Qt::LeftButton);
     } else if (how == QLatin1String("close start")) {
         start->close();
     } else {
-        QTest::mouseClick(start->Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(start, u"Command1"_s), Qt::LeftButton);
         finish = SetupTesting::finishWindow();
         QVERIFY(finish);
-        finish->chkDesk->setChecked(true);
+        find<QCheckBox>(finish, u"chkDesk"_s)->setChecked(true);
         finish->close();
     }
     QTRY_VERIFY(!start && !finish);
@@ -397,11 +404,11 @@ void InstallerTest::stoppedDuringCompletionMessage()
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
     QVERIFY(start->load());
     start->show();
-    QTest::mouseClick(start->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(start, u"Command1"_s), Qt::LeftButton);
     QPointer<Installer::Form2> finish = SetupTesting::finishWindow();
     QVERIFY(finish);
-    QTest::mouseClick(finish->chkDesk, Qt::LeftButton);
-    QTest::mouseClick(finish->Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QCheckBox>(finish, u"chkDesk"_s), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(finish, u"Command1"_s), Qt::LeftButton);
     QVERIFY(looked);
     QTRY_VERIFY(!finish);
 }
@@ -457,9 +464,9 @@ void InstallerTest::keyboardOnly()
     start->show();
     QApplication::setActiveWindow(start);
     QVERIFY(QTest::qWaitForWindowActive(start));
-    QCOMPARE(QApplication::focusWidget(), start->Command1);
+    QCOMPARE(QApplication::focusWidget(), find<QPushButton>(start, u"Command1"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), start->Command2);
+    QCOMPARE(QApplication::focusWidget(), find<QPushButton>(start, u"Command2"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
@@ -467,11 +474,11 @@ void InstallerTest::keyboardOnly()
     QVERIFY(finish);
     QApplication::setActiveWindow(finish);
     QVERIFY(QTest::qWaitForWindowActive(finish));
-    QCOMPARE(QApplication::focusWidget(), finish->chkDesk);
+    QCOMPARE(QApplication::focusWidget(), find<QCheckBox>(finish, u"chkDesk"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(finish->chkDesk->isChecked());
+    QVERIFY(find<QCheckBox>(finish, u"chkDesk"_s)->isChecked());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), finish->Command1);
+    QCOMPARE(QApplication::focusWidget(), find<QPushButton>(finish, u"Command1"_s));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(!finish && !start);
     QCOMPARE(boxes.texts(), QStringList{Done});

@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+using namespace Qt::Literals::StringLiterals;
 using SetupTesting::UserFolders;
+using TestSupport::find;
 
 namespace {
 
@@ -79,7 +81,7 @@ void press(SettingsStore &settings, Run &run, bool execute)
     QSignalSpy ended(&window, &Klarex::Form1::endProgram);
     QVERIFY(window.load());
     window.show();
-    QTest::mouseClick(execute ? window.Command2 : window.Command1, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(&window, execute ? u"Command2"_s : u"Command1"_s), Qt::LeftButton);
     run.endings = int(ended.size());
 }
 
@@ -131,17 +133,20 @@ void KlarexTest::window()
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), Title);
     QCOMPARE(window.windowTitle(), Title);
-    QCOMPARE(window.Label1->text(), QStringLiteral("アンインストールを行います"));
-    QCOMPARE(window.Label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(window.Label1->font().pointSizeF(), 14.25);
-    QCOMPARE(window.Command1->text(), QStringLiteral("キャンセル"));
-    QCOMPARE(window.Command2->text(), QStringLiteral("実行"));
-    QVERIFY(window.Command1->geometry().right() < window.Command2->geometry().left());
-    QVERIFY(window.Command1->geometry().top() > window.Label1->geometry().bottom());
+    QLabel *label1 = find<QLabel>(&window, u"Label1"_s);
+    QPushButton *command1 = find<QPushButton>(&window, u"Command1"_s);
+    QPushButton *command2 = find<QPushButton>(&window, u"Command2"_s);
+    QCOMPARE(label1->text(), QStringLiteral("アンインストールを行います"));
+    QCOMPARE(label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(label1->font().pointSizeF(), 14.25);
+    QCOMPARE(command1->text(), QStringLiteral("キャンセル"));
+    QCOMPARE(command2->text(), QStringLiteral("実行"));
+    QVERIFY(command1->geometry().right() < command2->geometry().left());
+    QVERIFY(command1->geometry().top() > label1->geometry().bottom());
     // The keyboard starts on the harmless button and reaches the other.
-    QCOMPARE(QApplication::focusWidget(), window.Command1);
+    QCOMPARE(QApplication::focusWidget(), command1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window.Command2);
+    QCOMPARE(QApplication::focusWidget(), command2);
 }
 
 void KlarexTest::notInstalled_data()
@@ -406,7 +411,7 @@ void KlarexTest::changesNothing()
         QVERIFY(window.close());
         QCOMPARE(ended.size(), 0);
     } else {
-        QTest::mouseClick(window.Command1, Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(&window, u"Command1"_s), Qt::LeftButton);
         QCOMPARE(ended.size(), 1);
     }
     QCOMPARE(fixture.files(), before);

@@ -31,6 +31,19 @@ void endModalsOfFailedTests();
 // benchmarks, which compare with a floor of the same run, never with a fixed time.
 double costRatio(const std::function<void()> &floor, const std::function<void()> &subject, int runs = 15);
 
+// The control, window or action named `name` among the children of `root`, as a T;
+// fails the running test at the caller's line when there is none.
+template <typename T = QWidget>
+T *find(const QObject *root, const QString &name, const char *file = __builtin_FILE(),
+        int line = __builtin_LINE())
+{
+    T *found = root ? root->findChild<T *>(name) : nullptr;
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no %1 named %2").arg(QLatin1String(T::staticMetaObject.className()), name)),
+                     file, line);
+    return found;
+}
+
 // Writes `bytes` to `path`, replacing it; fails the test on error.
 void writeFile(const QString &path, const QByteArray &bytes);
 // The bytes of `path`; empty when it cannot be read.

@@ -13,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace WindowsTesting;
+using TestSupport::find;
 
 namespace {
 
@@ -46,7 +47,7 @@ QStringList uninstall(SettingsStore &settings)
     if (!uninstaller.load())
         return {};
     uninstaller.show();
-    QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(&uninstaller, u"Command2"_s), Qt::LeftButton);
     return boxes.texts();
 }
 
