@@ -46,6 +46,13 @@ T *named(T *object, const QString &name)
     return object;
 }
 
+// A menu and its own entry in the menu bar go by one name.
+QMenu *namedMenu(QMenu *menu, const QString &name)
+{
+    menu->menuAction()->setObjectName(name);
+    return named(menu, name);
+}
+
 }
 
 frmMain::frmMain(Module1 &module, QWidget *parent)
@@ -100,7 +107,8 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
 
 void frmMain::buildMenus()
 {
-    mnuFile = named(menuBar()->addMenu(QStringLiteral("ファイル(&F)")), QStringLiteral("mnuFile"));
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+    mnuFile = namedMenu(menuBar()->addMenu(QStringLiteral("ファイル(&F)")), QStringLiteral("mnuFile"));
     mnuNew = named(mnuFile->addAction(QStringLiteral("新規作成(&N)"), this, &frmMain::New),
                    QStringLiteral("mnuNew"));
     mnuSave = named(mnuFile->addAction(QStringLiteral("書き込み(&S)"), this, &frmMain::Save),
@@ -109,7 +117,7 @@ void frmMain::buildMenus()
     mnuExit = named(mnuFile->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close),
                     QStringLiteral("mnuExit"));
 
-    mnuSuke = named(menuBar()->addMenu(QStringLiteral("スケジュール(&S)")), QStringLiteral("mnuSuke"));
+    mnuSuke = namedMenu(menuBar()->addMenu(QStringLiteral("スケジュール(&S)")), QStringLiteral("mnuSuke"));
     mnuAdd = named(mnuSuke->addAction(QStringLiteral("スケジュールの追加・変更(&A)..."), this,
                                       &frmMain::AddOrChangeDay),
                    QStringLiteral("mnuAdd"));
@@ -123,7 +131,7 @@ void frmMain::buildMenus()
     mnuReader->setChecked(true);
     connect(mnuReader, &QAction::triggered, this, &frmMain::readerStartupToggled);
 
-    mnuHelp = named(menuBar()->addMenu(QStringLiteral("ヘルプ(&H)")), QStringLiteral("mnuHelp"));
+    mnuHelp = namedMenu(menuBar()->addMenu(QStringLiteral("ヘルプ(&H)")), QStringLiteral("mnuHelp"));
     mnuTOC = named(mnuHelp->addAction(QStringLiteral("目次(&H)..."), this, &frmMain::HelpContents),
                    QStringLiteral("mnuTOC"));
     mnuTOC->setShortcut(Qt::Key_F1);

@@ -295,6 +295,7 @@ void tst_dialogs::dateDialogLooks()
     QVERIFY(!dialog->isModal());
     QCOMPARE(dialog->parentWidget(), &window);
     checkFixedFrame(dialog);
+    QCOMPARE(TestSupport::unnamedControls(dialog), QString());
     QCOMPARE(box(dialog, "txtYear")->maxLength(), 4);
     QCOMPARE(box(dialog, "txtMonth")->maxLength(), 2);
     QCOMPARE(box(dialog, "txtDay")->maxLength(), 2);
@@ -653,6 +654,7 @@ void tst_dialogs::editingWindowLooks()
     QVERIFY(editing->isVisible());
     QCOMPARE(editing->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
     checkFixedFrame(editing);
+    QCOMPARE(TestSupport::unnamedControls(editing), QString());
     QCOMPARE(entriesOf(editing), May10Entries);
     for (int n = 1; n <= 4; ++n) {
         auto *frame = find<QGroupBox>(editing, QStringLiteral("Frame%1").arg(n));
@@ -1060,6 +1062,7 @@ void tst_dialogs::deletionDialogLooks()
         QCOMPARE(dialog->parentWidget(), &window);
         QVERIFY(dialog->isModal());
         checkFixedFrame(dialog);
+        QCOMPARE(TestSupport::unnamedControls(dialog), QString());
         QCOMPARE(labelTexts(dialog), QStringList({"削除する日付を入力してください", "西暦", "年", "月", "日"}));
         QLineEdit *year = box(dialog, "txtYear");
         QLineEdit *month = box(dialog, "txtMonth");
@@ -1192,6 +1195,7 @@ void tst_dialogs::deletion()
             QCOMPARE(check->parentWidget(), dialog);
             QVERIFY(check->isModal());
             checkFixedFrame(check);
+            QCOMPARE(TestSupport::unnamedControls(check), QString());
             for (int n = 1; n <= 4; ++n) {
                 auto *frame = find<QGroupBox>(check, QStringLiteral("Frame%1").arg(n));
                 QCOMPARE(frame->title(), QStringLiteral("スケジュール%1").arg(n));

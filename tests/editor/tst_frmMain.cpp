@@ -322,6 +322,7 @@ void tst_frmMain::windowLooks()
     QCOMPARE(toolBar->height(), 28);
     QCOMPARE(workspace->background().color(), workspace->palette().color(QPalette::Dark));
     QVERIFY(toolBar->geometry().bottom() < workspace->geometry().top());
+    QCOMPARE(TestSupport::unnamedControls(&window), QString());
 }
 
 void tst_frmMain::menus()
@@ -772,8 +773,9 @@ void tst_frmMain::helpShowsTheGuide()
     QVERIFY(help && help->isVisible() && help->isWindow());
     QCOMPARE(help->parentWidget(), &window);
     QCOMPARE(help->windowTitle(), QStringLiteral("Velmora 利用者ガイド"));
-    QTextBrowser *guide = help->findChild<QTextBrowser *>(QStringLiteral("txtGuide"));
+    QTextBrowser *guide = find<QTextBrowser>(help, u"txtGuide"_s);
     QVERIFY(guide);
+    QCOMPARE(TestSupport::unnamedControls(help), QString());
     QCOMPARE(guide->source(), QUrl::fromLocalFile(QFileInfo(product + QStringLiteral("/README.ja.md")).absoluteFilePath()));
     QCOMPARE(guide->verticalScrollBar()->value(), 0);
     QTextDocument *document = guide->document();
@@ -1099,6 +1101,7 @@ void tst_frmMain::versionWindow()
     QCOMPARE(find<QLabel>(version, u"Label1"_s)->font().pointSizeF(), 15.75);
     QVERIFY(find<QLabel>(version, u"Label1"_s)->font().bold());
     QCOMPARE(find<QPushButton>(version, u"Command1"_s)->text(), QStringLiteral("OK"));
+    QCOMPARE(TestSupport::unnamedControls(version), QString());
 
     // One window: choosing the entry again brings it forward.
     window.VersionInformation();

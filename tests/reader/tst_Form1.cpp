@@ -503,6 +503,7 @@ void Form1Test::windowLook()
                                {QStringLiteral("20000508"), longEntry, {}, {}, {}}}));
     reader.open();
     Form1 *window = reader.window.get();
+    QCOMPARE(TestSupport::unnamedControls(window), QString());
 
     // A fixed size that fits, no maximise button, in the top right corner.
     const Qt::WindowFlags flags = window->windowFlags();

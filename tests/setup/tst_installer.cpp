@@ -113,6 +113,7 @@ void InstallerTest::windows()
     QLabel *label1 = find<QLabel>(start, u"Label1"_s);
     QPushButton *next = find<QPushButton>(start, u"Command1"_s);
     QPushButton *cancel = find<QPushButton>(start, u"Command2"_s);
+    QCOMPARE(TestSupport::unnamedControls(start), QString());
     QCOMPARE(label1->text(), QStringLiteral("Velmoraのインストールを開始します"));
     QCOMPARE(next->text(), QStringLiteral("次へ"));
     QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
@@ -129,6 +130,7 @@ void InstallerTest::windows()
     QCOMPARE(finish->windowTitle(), Title);
     QCheckBox *chkDesk = find<QCheckBox>(finish, u"chkDesk"_s);
     QPushButton *done = find<QPushButton>(finish, u"Command1"_s);
+    QCOMPARE(TestSupport::unnamedControls(finish), QString());
     QCOMPARE(chkDesk->text(), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟにショートカットを置く。"));
     QVERIFY(!chkDesk->isChecked());
     QCOMPARE(done->text(), QStringLiteral("完了"));

@@ -136,6 +136,7 @@ void KlarexTest::window()
     QLabel *label1 = find<QLabel>(&window, u"Label1"_s);
     QPushButton *command1 = find<QPushButton>(&window, u"Command1"_s);
     QPushButton *command2 = find<QPushButton>(&window, u"Command2"_s);
+    QCOMPARE(TestSupport::unnamedControls(&window), QString());
     QCOMPARE(label1->text(), QStringLiteral("アンインストールを行います"));
     QCOMPARE(label1->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
     QCOMPARE(label1->font().pointSizeF(), 14.25);

@@ -1,12 +1,16 @@
 #include "testmain.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -50,6 +54,36 @@ QByteArray currentTest()
     return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
 }
 
+}
+
+QString unnamedControls(const QWidget *window)
+{
+    const auto qtPart = [window](const QObject *object) {
+        for (; object && object != window; object = object->parent()) {
+            if (object->objectName().startsWith(QLatin1String("qt_")))
+                return true;
+        }
+        return false;
+    };
+    QStringList unnamed;
+    QList<QAction *> actions;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || qtPart(widget))
+            continue;
+        // A plain widget only holds controls.
+        if (widget->objectName().isEmpty() && widget->metaObject() != &QWidget::staticMetaObject)
+            unnamed += QString::fromLatin1(widget->metaObject()->className());
+        if (qobject_cast<const QMenuBar *>(widget) || qobject_cast<const QToolBar *>(widget))
+            actions += widget->actions();
+    }
+    // The entries of the menus too, a menu's own entry in the menu bar included.
+    for (int i = 0; i < actions.size(); ++i) {
+        if (actions[i]->objectName().isEmpty())
+            unnamed += QStringLiteral("QAction ") + actions[i]->text();
+        if (const QMenu *menu = actions[i]->menu())
+            actions += menu->actions();
+    }
+    return unnamed.join(QStringLiteral(", "));
 }
 
 void endModalsOfFailedTests()

@@ -44,6 +44,13 @@ T *find(const QObject *root, const QString &name, const char *file = __builtin_F
     return found;
 }
 
+// What of `window` a user can see or reach and carries no name, each by its class,
+// in a line; empty when all are named: its shown controls and the entries of its
+// menu bar, menus and toolbars. Qt's own parts of a control (named "qt_...", with
+// what lies inside them) count as the control's, and a plain widget that holds
+// controls is none.
+QString unnamedControls(const QWidget *window);
+
 // Writes `bytes` to `path`, replacing it; fails the test on error.
 void writeFile(const QString &path, const QByteArray &bytes);
 // The bytes of `path`; empty when it cannot be read.
