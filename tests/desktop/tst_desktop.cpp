@@ -188,11 +188,11 @@ void DesktopTest::editingWindowsLeaveDateListFreeAtEverySize()
     for (int opened = 0; opened < 3; ++opened)
         openFirst();
     // One dragged over to the list's edge, as the user may.
-    const QRect pane = editor.module().DateList->geometry();
+    const QRect pane = editor.dateListPane()->geometry();
     editingWindows(editor).first()->move(pane.left() - editingWindows(editor).first()->width(), 300);
 
     const auto verifyListFree = [&](const QString &when) {
-        const QRect pane = editor.module().DateList->geometry();
+        const QRect pane = editor.dateListPane()->geometry();
         for (QMdiSubWindow *editing : editingWindows(editor))
             QVERIFY2(!editing->geometry().intersects(pane), qPrintable(when));
         // What a click on a date reaches: the list.

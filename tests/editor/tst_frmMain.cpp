@@ -985,8 +985,8 @@ void tst_frmMain::editingWindowsMakeWayForThePane()
     editingWindows(window).first()->move(500, 400);
 
     const auto verifyClear = [&](const char *when) {
-        const QRect pane = editor.module().DateList->geometry();
-        const QRect area = window.workspace()->viewport()->rect();
+        const QRect pane = editor.dateListPane()->geometry();
+        const QRect area = editor.workspace()->viewport()->rect();
         for (frmAddSuke *editing : editingWindows(window)) {
             QVERIFY2(!editing->geometry().intersects(pane), when);
             QVERIFY2(area.contains(editing->geometry()), when);

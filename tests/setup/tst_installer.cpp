@@ -499,8 +499,8 @@ void InstallerTest::enterOnTheCheckBoxFinishes()
     QApplication::setActiveWindow(finish);
     QVERIFY(QTest::qWaitForWindowActive(finish));
     // The window opens on the check box; Enter there is "完了", as on any setup window.
-    QCOMPARE(QApplication::focusWidget(), finish->chkDesk);
-    QVERIFY(finish->Command1->isDefault());
+    QCOMPARE(QApplication::focusWidget(), find<QCheckBox>(finish, u"chkDesk"_s));
+    QVERIFY(find<QPushButton>(finish, u"Command1"_s)->isDefault());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(!finish);
     QCOMPARE(boxes.texts(), QStringList{Done});
