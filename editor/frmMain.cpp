@@ -38,7 +38,7 @@ constexpr QSize DesignedSize(657, 497);
 // 420 twips.
 constexpr int ToolBarHeight = 28;
 
-// Every control and action carries its name, by which it is found.
+// Every control and action carries its name, as the program names it.
 template <typename T>
 T *named(T *object, const QString &name)
 {
