@@ -531,7 +531,7 @@ void LumetraWatchTest::uninstallEndsTheListener()
     Klarex::Form1 window(*settings_, boxes);
     QVERIFY(window.load());
     window.show();
-    QTest::mouseClick(window.Command2, Qt::LeftButton);
+    QTest::mouseClick(TestSupport::find<QPushButton>(&window, QStringLiteral("Command2")), Qt::LeftButton);
     QCOMPARE(boxes.shown().size(), 1);
 
     QVERIFY(!QFileInfo::exists(entry));

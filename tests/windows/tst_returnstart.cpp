@@ -241,7 +241,7 @@ private slots:
         Klarex::Form1 uninstaller(settings, boxes);
         QVERIFY(uninstaller.load());
         uninstaller.show();
-        QTest::mouseClick(uninstaller.Command2, Qt::LeftButton);
+        QTest::mouseClick(TestSupport::find<QPushButton>(&uninstaller, u"Command2"_s), Qt::LeftButton);
         QVERIFY(!readTask(Platform::ReturnTask::name()).found);
     }
 
