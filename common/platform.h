@@ -1,5 +1,7 @@
 #pragma once
 
+#include "typedtext.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -98,14 +100,20 @@ QString windowsFolder();
 // on the way; an existing one is kept. False when it cannot be made.
 bool fCreateShellFolder(const QString &folderName);
 
+// The four texts of a shortcut, each of its own type.
+using LinkFolder = TypedText<struct LinkFolderKind>;
+using LinkName = TypedText<struct LinkNameKind>;
+using LinkTarget = TypedText<struct LinkTargetKind>;
+using LinkArguments = TypedText<struct LinkArgumentsKind>;
+
 // Makes the shortcut file `name` + ".lnk" in `folder` that starts `target` with
-// `arguments`, in the folder of `target`. `folder` is relative to the programs
+// `arguments` (none: LinkArguments()), in the folder of `target`. `folder` is relative to the programs
 // folder: a leading separator changes nothing and each ".." steps one folder up
 // ("\" and "/" both separate). Missing folders are made and an existing shortcut
 // is replaced. False when it cannot be made, when `name` is empty or holds a
 // separator, or when `folder` leads out of the Windows directory.
-bool fCreateShellLink(const QString &folder, const QString &name, const QString &target,
-                      const QString &arguments);
+bool fCreateShellLink(const LinkFolder &folder, const LinkName &name, const LinkTarget &target,
+                      const LinkArguments &arguments);
 
 // Deletes one file by its full path; false when it does not exist or cannot be
 // deleted. When it is a shortcut in one of the shell folders, its counterpart goes

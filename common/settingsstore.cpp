@@ -36,8 +36,8 @@ QStringList matching(const QStringList &names, const QString &name)
 // given.
 QString catalogueSpelling(const QString &name)
 {
-    for (const QString &known : {SettingNames::Section, SettingNames::Startup, SettingNames::Desktop,
-                                 SettingNames::InstallMarker}) {
+    for (const QString &known : {SettingNames::Section.name(), SettingNames::Startup.name(),
+                                 SettingNames::Desktop.name(), SettingNames::InstallMarker.name()}) {
         if (known.compare(name, Qt::CaseInsensitive) == 0)
             return known;
     }
@@ -103,14 +103,14 @@ QString lockFileFor(const QString &file)
 
 SettingsStore::SettingsStore(QString folder) : folder_(std::move(folder)) {}
 
-QString SettingsStore::fileFor(const QString &application) const
+QString SettingsStore::fileFor(const SettingApplication &application) const
 {
-    return Platform::settingsFile(folder_, application);
+    return Platform::settingsFile(folder_, application.name());
 }
 
 // QSettings opens whatever lies at the file's path, and waits for good on a FIFO.
 // Anything there but a regular file holds no settings and is left alone.
-bool SettingsStore::holdsSettings(const QString &application) const
+bool SettingsStore::holdsSettings(const SettingApplication &application) const
 {
     const QFileInfo file(fileFor(application));
     return file.isFile() || !file.exists();
@@ -125,7 +125,7 @@ bool SettingsStore::inFiles() const
 // and the place of QSettings' lock is free, so that its wait for the lock is short.
 // Before any change is made: QSettings writes its changes as it goes, whatever lies
 // at the lock's place.
-bool SettingsStore::writable(const QString &application) const
+bool SettingsStore::writable(const SettingApplication &application) const
 {
     if (!holdsSettings(application))
         return false;
@@ -146,45 +146,43 @@ bool SettingsStore::stored(QSettings &settings) const
     return settings.status() == QSettings::NoError && (!inFiles() || Platform::flushFolder(folder_));
 }
 
-QString SettingsStore::ReadSetting(const QString &application, const QString &section,
-                                   const QString &key) const
+QString SettingsStore::ReadSetting(const SettingKey &key) const
 {
-    if (!holdsSettings(application))
+    if (!holdsSettings(key.application()))
         return {};
-    QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
+    QSettings settings(fileFor(key.application()), Platform::settingsFormat(folder_));
     // The stored spelling first; another spelling only from a hand-edited file.
-    const QString stored = path(catalogueSpelling(section), catalogueSpelling(key));
+    const QString stored = path(catalogueSpelling(key.section().name()), catalogueSpelling(key.name()));
     if (settings.contains(stored))
         return settings.value(stored).toString();
-    for (const QString &group : sectionsNamed(settings, section)) {
-        const QStringList names = keysNamed(settings, group, key);
+    for (const QString &group : sectionsNamed(settings, key.section().name())) {
+        const QStringList names = keysNamed(settings, group, key.name());
         if (!names.isEmpty())
             return settings.value(path(group, names.first())).toString();
     }
     return {};
 }
 
-bool SettingsStore::WriteSetting(const QString &application, const QString &section,
-                                 const QString &key, const QString &value)
+bool SettingsStore::WriteSetting(const SettingKey &key, const QString &value)
 {
-    if (!writable(application))
+    if (!writable(key.application()))
         return false;
-    QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
+    QSettings settings(fileFor(key.application()), Platform::settingsFormat(folder_));
     // Replaces the key under whatever spelling it has, so there is one key of a name.
-    for (const QString &group : sectionsNamed(settings, section)) {
-        for (const QString &name : keysNamed(settings, group, key))
+    for (const QString &group : sectionsNamed(settings, key.section().name())) {
+        for (const QString &name : keysNamed(settings, group, key.name()))
             settings.remove(path(group, name));
     }
-    settings.setValue(path(catalogueSpelling(section), catalogueSpelling(key)), value);
+    settings.setValue(path(catalogueSpelling(key.section().name()), catalogueSpelling(key.name())), value);
     return stored(settings);
 }
 
-bool SettingsStore::DeleteSection(const QString &application, const QString &section)
+bool SettingsStore::DeleteSection(const SettingSection &section)
 {
-    if (!writable(application))
+    if (!writable(section.application()))
         return false;
-    QSettings settings(fileFor(application), Platform::settingsFormat(folder_));
-    const QStringList groups = sectionsNamed(settings, section);
+    QSettings settings(fileFor(section.application()), Platform::settingsFormat(folder_));
+    const QStringList groups = sectionsNamed(settings, section.name());
     if (groups.isEmpty())
         return true;
     for (const QString &group : groups)
@@ -194,7 +192,7 @@ bool SettingsStore::DeleteSection(const QString &application, const QString &sec
     // A settings file left with nothing in it goes too, under the writers' lock, so
     // that nothing written meanwhile is lost (a store that is no file keeps its key).
     if (inFiles() && settings.allKeys().isEmpty()) {
-        const QString file = fileFor(application);
+        const QString file = fileFor(section.application());
         QLockFile lock(lockFileFor(file));
         if (takeWriteLock(lock) && QSettings(file, Platform::settingsFormat(folder_)).allKeys().isEmpty()
             && QFile::remove(file))
@@ -203,7 +201,7 @@ bool SettingsStore::DeleteSection(const QString &application, const QString &sec
     return true;
 }
 
-void SettingsStore::removeLeftovers(const QString &application)
+void SettingsStore::removeLeftovers(const SettingApplication &application)
 {
     if (!inFiles())
         return;

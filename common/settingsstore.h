@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingkey.h"
+
 #include <QString>
 
 class QSettings;
@@ -18,23 +20,22 @@ class SettingsStore
 public:
     explicit SettingsStore(QString folder);
 
-    QString ReadSetting(const QString &application, const QString &section, const QString &key) const;
+    QString ReadSetting(const SettingKey &key) const;
     // False when the change could not be stored; what was stored stays.
-    bool WriteSetting(const QString &application, const QString &section, const QString &key,
-                      const QString &value);
-    bool DeleteSection(const QString &application, const QString &section);
+    bool WriteSetting(const SettingKey &key, const QString &value);
+    bool DeleteSection(const SettingSection &section);
 
     // Removes what a writer killed in the middle of replacing an application's
     // file left beside it (its temporary files), under the file's lock.
-    void removeLeftovers(const QString &application);
+    void removeLeftovers(const SettingApplication &application);
 
     // The INI file that holds an application's settings.
-    QString fileFor(const QString &application) const;
+    QString fileFor(const SettingApplication &application) const;
 
 private:
-    bool holdsSettings(const QString &application) const;
+    bool holdsSettings(const SettingApplication &application) const;
     bool inFiles() const;
-    bool writable(const QString &application) const;
+    bool writable(const SettingApplication &application) const;
     bool stored(QSettings &settings) const;
 
     QString folder_;

@@ -209,8 +209,7 @@ void frmMain::load()
     pane->show();
     module_.ArrangeDateList();
 
-    if (module_.settings().ReadSetting(SettingNames::Application, SettingNames::Section,
-                                      SettingNames::Startup)
+    if (module_.settings().ReadSetting(SettingNames::Startup)
         == SettingNames::StartupOff)
         mnuReader->setChecked(false);
 
@@ -288,7 +287,7 @@ void frmMain::DeleteDay()
 void frmMain::readerStartupToggled(bool checked)
 {
     // The action has already toggled its own mark: a cleared mark turns the reader off.
-    if (module_.settings().WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
+    if (module_.settings().WriteSetting(SettingNames::Startup,
                                         checked ? QString() : SettingNames::StartupOff))
         return;
     // The mark keeps showing what is stored.

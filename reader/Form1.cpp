@@ -96,13 +96,13 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &tex
 
 bool Form1::startupGate(const SettingsStore &settings)
 {
-    return settings.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup)
+    return settings.ReadSetting(SettingNames::Startup)
         != SettingNames::StartupOff;
 }
 
 bool Form1::returnGate(const SettingsStore &settings, const Clock &clock)
 {
-    return settings.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::LastShown)
+    return settings.ReadSetting(SettingNames::LastShown)
         != Dates::dateKey(clock.today());
 }
 
@@ -310,8 +310,7 @@ void Form1::showToday()
     showHeading();
     setBackwardEnabled(false);
     // Whatever brought the reader up, today has been shown.
-    settings_.WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::LastShown,
-                           Dates::dateKey(today));
+    settings_.WriteSetting(SettingNames::LastShown, Dates::dateKey(today));
 }
 
 void Form1::showHeading()
@@ -363,8 +362,7 @@ void Form1::runClosing()
         return;
     showing_ = false;
     if (!Check1->isChecked()
-        && !settings_.WriteSetting(SettingNames::Application, SettingNames::Section, SettingNames::Startup,
-                                   SettingNames::StartupOff))
+        && !settings_.WriteSetting(SettingNames::Startup, SettingNames::StartupOff))
         messageBoxes_.tell(this, QGuiApplication::applicationDisplayName(),
                            QStringLiteral("設定を書き込めなかったため、次の起動時にもLumetraが表示されます。"),
                            Ui::Icon::Exclamation);

@@ -57,7 +57,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
 bool Form1::load()
 {
     QGuiApplication::setApplicationDisplayName(ApplicationTitle);
-    if (!settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::InstallMarker)
+    if (!settings_.ReadSetting(SettingNames::InstallMarker)
              .isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("すでにセットアップは完了しています。"));
         return false;

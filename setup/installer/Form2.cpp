@@ -57,7 +57,8 @@ void Form2::keyPressEvent(QKeyEvent *event)
 
 bool Form2::Cut(const QString &basyo, const QString &namae, const QString &linksaki)
 {
-    return Platform::fCreateShellLink(basyo, namae, linksaki, QString());
+    return Platform::fCreateShellLink(Platform::LinkFolder(basyo), Platform::LinkName(namae),
+                                      Platform::LinkTarget(linksaki), Platform::LinkArguments());
 }
 
 // What could not be made is named and no install marker is written, so that the
@@ -79,8 +80,8 @@ void Form2::Command1_Click()
             continue;
         if (!Cut(shortcut.folder, shortcut.name, target(shortcut.program)))
             failed += pathBelowWindows(shortcut.folder).mid(1) + shortcut.name + QStringLiteral(".lnk");
-        else if (shortcut.desktopOnly && !settings_.WriteSetting(Application, Section, Desktop, Set))
-            failed += QStringLiteral("設定「%1」").arg(Desktop);
+        else if (shortcut.desktopOnly && !settings_.WriteSetting(Desktop, Set))
+            failed += QStringLiteral("設定「%1」").arg(Desktop.name());
     }
     if (!failed.isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle,
@@ -94,7 +95,7 @@ void Form2::Command1_Click()
         // first return to the desktop of a day.
         Platform::makeReturnStart(productFolder_);
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
-        if (!settings_.WriteSetting(Application, Section, InstallMarker, Set))
+        if (!settings_.WriteSetting(InstallMarker, Set))
             messageBoxes_.tell(this, ApplicationTitle,
                                QStringLiteral("セットアップが済んだことを設定に書き込めませんでした。\r\n"
                                               "アンインストールするときは、もう一度セットアップを実行してください。"),

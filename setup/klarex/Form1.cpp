@@ -55,7 +55,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *p
 bool Form1::load()
 {
     QGuiApplication::setApplicationDisplayName(ApplicationTitle);
-    if (settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::InstallMarker)
+    if (settings_.ReadSetting(SettingNames::InstallMarker)
             .isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールされていません。"));
         return false;
@@ -78,7 +78,7 @@ void Form1::Command2_Click()
     for (const int row : RemovalOrder) {
         const Shortcut &shortcut = Shortcuts[row];
         if (shortcut.desktopOnly
-            && settings_.ReadSetting(SettingNames::Application, SettingNames::Section, SettingNames::Desktop)
+            && settings_.ReadSetting(SettingNames::Desktop)
                 != SettingNames::Set)
             continue;
         const QString link = below(shortcut.folder) + shortcut.name + QStringLiteral(".lnk");
@@ -88,8 +88,8 @@ void Form1::Command2_Click()
     if (failed.isEmpty()) {
         Platform::unregisterUninstaller();
         Platform::removeReturnStart();
-        if (!settings_.DeleteSection(SettingNames::Application, SettingNames::Section))
-            failed += QStringLiteral("設定「%1」").arg(SettingNames::Section);
+        if (!settings_.DeleteSection(SettingNames::Section))
+            failed += QStringLiteral("設定「%1」").arg(SettingNames::Section.name());
     }
     Platform::removeFolder(below(u'\\' + Group));
     if (failed.isEmpty())

@@ -61,10 +61,10 @@ int saveLimited(const QString &path, rlim_t limit, bool full)
 int writeSettings(const QString &folder, const QString &prefix, int count)
 {
     SettingsStore store(folder);
+    const SettingSection section = SettingApplication(QStringLiteral("tavo")).section(QStringLiteral("startupset"));
     bool stored = true;
     for (int i = 0; i < count; ++i)
-        stored = store.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
-                                    prefix + QString::number(i), prefix + QString::number(i * 7))
+        stored = store.WriteSetting(section.key(prefix + QString::number(i)), prefix + QString::number(i * 7))
               && stored;
     return stored ? 0 : 1;
 }
@@ -74,11 +74,11 @@ int writeSettings(const QString &folder, const QString &prefix, int count)
 int useSettings(const QString &folder)
 {
     SettingsStore store(folder);
-    const QString app = QStringLiteral("tavo");
+    const SettingApplication app(QStringLiteral("tavo"));
     const QString section = QStringLiteral("startupset");
-    std::puts(qPrintable(store.ReadSetting(app, section, QStringLiteral("startup"))));
-    store.WriteSetting(app, section, QStringLiteral("startup"), QStringLiteral("no"));
-    store.DeleteSection(app, section);
+    std::puts(qPrintable(store.ReadSetting(app.section(section).key(QStringLiteral("startup")))));
+    store.WriteSetting(app.section(section).key(QStringLiteral("startup")), QStringLiteral("no"));
+    store.DeleteSection(app.section(section));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -8,9 +9,19 @@
 
 #include <sys/stat.h>
 
+#include <type_traits>
+
 namespace {
 
-const QString App = QStringLiteral("tavo");
+const SettingApplication App(QStringLiteral("tavo"));
+
+// A setting is named only from its application down: no text passes for a name, and
+// no name for another.
+static_assert(!std::is_convertible_v<QString, SettingApplication>);
+static_assert(!std::is_constructible_v<SettingSection, QString, QString>);
+static_assert(!std::is_constructible_v<SettingKey, SettingSection, QString>);
+static_assert(!std::is_invocable_v<decltype(&SettingsStore::ReadSetting), const SettingsStore &, SettingSection>);
+static_assert(!std::is_invocable_v<decltype(&SettingsStore::DeleteSection), SettingsStore &, SettingKey>);
 
 // Every "section/key" in the application's file whose names match `section` and
 // `key` without regard to case, spelled as stored.
@@ -67,8 +78,8 @@ private slots:
 
         QTemporaryDir dir;
         SettingsStore store(dir.path());
-        store.WriteSetting(App, writeSection, writeKey, QStringLiteral("1"));
-        QCOMPARE(store.ReadSetting(App, readSection, readKey), QStringLiteral("1"));
+        store.WriteSetting(App.section(writeSection).key(writeKey), QStringLiteral("1"));
+        QCOMPARE(store.ReadSetting(App.section(readSection).key(readKey)), QStringLiteral("1"));
         // Stored under one spelling.
         QCOMPARE(spellingsOf(store, writeSection, writeKey), QStringList{stored});
     }
@@ -81,21 +92,22 @@ private slots:
         SettingsStore store(dir.path());
         TestSupport::writeFile(store.fileFor(App),
                                "[StartupSet]\nOKNG=1\nStartup=no\n[other]\nStartup=kept\n");
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")),
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("okng"))),
                  QStringLiteral("1"));
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("startup")),
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("startup"))),
                  QStringLiteral("no"));
 
-        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), QString());
-        store.WriteSetting(App, QStringLiteral("STARTUPSET"), QStringLiteral("okng"), QStringLiteral("2"));
+        store.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QString());
+        store.WriteSetting(App.section(QStringLiteral("STARTUPSET")).key(QStringLiteral("okng")), QStringLiteral("2"));
 
         QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("startup")).size(), 1);
         QCOMPARE(spellingsOf(store, QStringLiteral("startupset"), QStringLiteral("okng")),
                  QStringList{QStringLiteral("startupset/OKNG")});
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("StartupSet"), QStringLiteral("Startup")), QString());
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("StartupSet"), QStringLiteral("OKNG")),
+        QCOMPARE(store.ReadSetting(App.section(QStringLiteral("StartupSet")).key(QStringLiteral("Startup"))),
+                 QString());
+        QCOMPARE(store.ReadSetting(App.section(QStringLiteral("StartupSet")).key(QStringLiteral("OKNG"))),
                  QStringLiteral("2"));
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("startup")),
+        QCOMPARE(store.ReadSetting(App.section(QStringLiteral("other")).key(QStringLiteral("startup"))),
                  QStringLiteral("kept"));
     }
 
@@ -117,9 +129,9 @@ private slots:
     {
         QFETCH(QString, value);
         QTemporaryDir dir;
-        SettingsStore(dir.path()).WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), value);
+        SettingsStore(dir.path()).WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), value);
         // Read back through a store of its own, as another program would.
-        QCOMPARE(SettingsStore(dir.path()).ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("startup")),
+        QCOMPARE(SettingsStore(dir.path()).ReadSetting(TestSupport::tavoKey(QStringLiteral("startup"))),
                  value);
     }
 
@@ -127,13 +139,14 @@ private slots:
     {
         QTemporaryDir dir;
         SettingsStore store(dir.path());
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")), QString());
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("okng"))), QString());
         QVERIFY(!QFile::exists(store.fileFor(App)));
 
-        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("desktop"), QStringLiteral("1"));
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")), QString());
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("desktop")), QString());
-        QCOMPARE(store.ReadSetting(QStringLiteral("otherapp"), QStringLiteral("startupset"), QStringLiteral("desktop")),
+        store.WriteSetting(TestSupport::tavoKey(QStringLiteral("desktop")), QStringLiteral("1"));
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("okng"))), QString());
+        QCOMPARE(store.ReadSetting(App.section(QStringLiteral("other")).key(QStringLiteral("desktop"))), QString());
+        const SettingApplication otherApp(QStringLiteral("otherapp"));
+        QCOMPARE(store.ReadSetting(otherApp.section(QStringLiteral("startupset")).key(QStringLiteral("desktop"))),
                  QString());
         QCOMPARE(store.fileFor(App), dir.filePath(QStringLiteral("tavo.ini")));
     }
@@ -143,17 +156,19 @@ private slots:
         QTemporaryDir dir;
         SettingsStore store(dir.path());
         TestSupport::writeFile(store.fileFor(App), "[StartupSet]\nOKNG=1\n[other]\nkey=kept\n");
-        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("desktop"), QStringLiteral("1"));
+        store.WriteSetting(TestSupport::tavoKey(QStringLiteral("desktop")), QStringLiteral("1"));
 
-        store.DeleteSection(App, QStringLiteral("startupset"));
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("okng")), QString());
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("desktop")), QString());
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("key")), QStringLiteral("kept"));
+        store.DeleteSection(App.section(QStringLiteral("startupset")));
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("okng"))), QString());
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("desktop"))), QString());
+        QCOMPARE(store.ReadSetting(App.section(QStringLiteral("other")).key(QStringLiteral("key"))),
+                 QStringLiteral("kept"));
         QVERIFY(QSettings(store.fileFor(App), QSettings::IniFormat).childGroups() == QStringList{"other"});
 
         // Once more, with the section gone: nothing happens.
-        store.DeleteSection(App, QStringLiteral("startupset"));
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("other"), QStringLiteral("key")), QStringLiteral("kept"));
+        store.DeleteSection(App.section(QStringLiteral("startupset")));
+        QCOMPARE(store.ReadSetting(App.section(QStringLiteral("other")).key(QStringLiteral("key"))),
+                 QStringLiteral("kept"));
         QVERIFY(QFile::exists(store.fileFor(App)));
     }
 
@@ -162,14 +177,14 @@ private slots:
     {
         QTemporaryDir dir;
         SettingsStore store(dir.path());
-        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("okng"), QStringLiteral("1"));
+        store.WriteSetting(TestSupport::tavoKey(QStringLiteral("okng")), QStringLiteral("1"));
         QVERIFY(QFile::exists(store.fileFor(App)));
-        store.DeleteSection(App, QStringLiteral("StartupSet"));
+        store.DeleteSection(App.section(QStringLiteral("StartupSet")));
         QVERIFY(!QFile::exists(store.fileFor(App)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         // And the store works on as before.
-        store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), QStringLiteral("no"));
-        QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("startup")), QStringLiteral("no"));
+        store.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QStringLiteral("no"));
+        QCOMPARE(store.ReadSetting(TestSupport::tavoKey(QStringLiteral("startup"))), QStringLiteral("no"));
     }
 
     void settingsFileThatIsNoFile_data()
@@ -258,7 +273,7 @@ private slots:
         QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.exitCode(), stored ? 0 : 1);
-        QCOMPARE(SettingsStore(dir.path()).ReadSetting(App, QStringLiteral("startupset"), QStringLiteral("a1")),
+        QCOMPARE(SettingsStore(dir.path()).ReadSetting(TestSupport::tavoKey(QStringLiteral("a1"))),
                  stored ? QStringLiteral("a7") : QString());
         if (what == QLatin1String("full folder"))
             QCOMPARE(TestSupport::readFile(lock + QStringLiteral("/kept")), QByteArray("kept"));
@@ -273,10 +288,10 @@ private slots:
         const QString folder = dir.filePath(QStringLiteral("settings"));
         TestSupport::writeFile(folder, "no folder");
         SettingsStore store(folder);
-        QVERIFY(!store.WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"), QStringLiteral("no")));
-        QVERIFY(SettingsStore(dir.path()).WriteSetting(App, QStringLiteral("startupset"), QStringLiteral("startup"),
+        QVERIFY(!store.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QStringLiteral("no")));
+        QVERIFY(SettingsStore(dir.path()).WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")),
                                                        QStringLiteral("no")));
-        QVERIFY(SettingsStore(dir.path()).DeleteSection(App, QStringLiteral("startupset")));
+        QVERIFY(SettingsStore(dir.path()).DeleteSection(App.section(QStringLiteral("startupset"))));
     }
 
     // Two programs writing different keys at the same moment lose nothing.
@@ -298,7 +313,7 @@ private slots:
         SettingsStore store(dir.path());
         for (const QString &prefix : {QStringLiteral("a"), QStringLiteral("b")}) {
             for (int i = 0; i < Count; ++i) {
-                QCOMPARE(store.ReadSetting(App, QStringLiteral("startupset"), prefix + QString::number(i)),
+                QCOMPARE(store.ReadSetting(TestSupport::tavoKey(prefix + QString::number(i))),
                          prefix + QString::number(i * 7));
             }
         }

@@ -119,8 +119,7 @@ void AccessibilityTest::setup()
     verifyWindows({QStringLiteral("frame Velmoraセットアップ")});
     finish->close();
 
-    settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("OKNG"),
-                          QStringLiteral("1"));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QStringLiteral("1"));
     Klarex::Form1 uninstaller(settings, boxes);
     QVERIFY(uninstaller.load());
     showAndWait(uninstaller);

@@ -250,8 +250,7 @@ void DesktopTest::setupCaptionsShown()
         window = std::make_unique<Installer::Form2>(settings, boxes, settingsFolder.path());
     } else {
         // Something installed, so that the uninstaller loads.
-        settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("OKNG"),
-                              QStringLiteral("1"));
+        settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QStringLiteral("1"));
         auto uninstaller = std::make_unique<Klarex::Form1>(settings, boxes);
         QVERIFY(uninstaller->load());
         window = std::move(uninstaller);

@@ -11,6 +11,7 @@
 #include "frmMain.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "testmain.h"
 
 #include <QByteArrayList>
@@ -107,13 +108,11 @@ public:
     // The stored reader start-up setting.
     QString startupSetting() const
     {
-        return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
-                                    QStringLiteral("startup"));
+        return settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("startup")));
     }
     void setStartupSetting(const QString &value)
     {
-        settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
-                              QStringLiteral("startup"), value);
+        settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), value);
     }
 
     // Makes the Module1 and the main window (which loads the book as it is made),

@@ -669,7 +669,7 @@ void tst_frmMain::readerStartupWriteFails()
 {
     EditorFixture editor;
     frmMain &window = editor.start();
-    const QString settingsFolder = QFileInfo(editor.settings.fileFor(QStringLiteral("tavo"))).path();
+    const QString settingsFolder = QFileInfo(editor.settings.fileFor(TestSupport::Tavo)).path();
     QVERIFY(QDir(settingsFolder).removeRecursively());
     TestSupport::writeFile(settingsFolder, "no folder");
     editor.boxes.answer(Ui::Answer::Ok);
@@ -689,7 +689,7 @@ void tst_frmMain::startUpRemovesLeftoversOfKilledSaves()
 {
     EditorFixture editor(QDate(2000, 5, 7));
     editor.writeDataFile({{"20000508", {Meeting.bytes}}});
-    const QDir settingsFolder = QFileInfo(editor.settings.fileFor(QStringLiteral("tavo"))).dir();
+    const QDir settingsFolder = QFileInfo(editor.settings.fileFor(TestSupport::Tavo)).dir();
     const QStringList leftovers = {QStringLiteral("velmo.dat.AbCdEf"), QStringLiteral("velmo.dat.bak.XyZabc")};
     const QStringList kept = {QStringLiteral("velmo.dat.bak"), QStringLiteral("velmo.dat.old"),
                               QStringLiteral("velmo.dat.AbCdE1"), QStringLiteral("velmo.dat.AbCdEfg"),

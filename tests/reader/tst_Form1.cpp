@@ -6,6 +6,7 @@
 #include "platform.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
@@ -83,17 +84,17 @@ struct Reader
     void writeData(const QByteArray &bytes) { TestSupport::writeFile(dataFile(), bytes); }
     QString lastShown() const
     {
-        return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("lastshown"));
+        return settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("lastshown")));
     }
     QString startup() const
     {
-        return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"));
+        return settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("startup")));
     }
     void setStartup(const QString &value)
     {
-        settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"), value);
+        settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), value);
     }
-    QByteArray storedSettings() const { return TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))); }
+    QByteArray storedSettings() const { return TestSupport::readFile(settings.fileFor(TestSupport::Tavo)); }
 
     bool load(Ui::MessageBoxes &messageBoxes)
     {
@@ -914,8 +915,7 @@ void Form1Test::returnGate()
     Reader reader;
     reader.writeData(bookFile({}));
     if (!lastShown.isNull())
-        reader.settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"),
-                                     QStringLiteral("lastshown"), lastShown);
+        reader.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), lastShown);
     QCOMPARE(Form1::returnGate(reader.settings, reader.clock), shows);
     QCOMPARE(reader.lastShown(), lastShown);
 

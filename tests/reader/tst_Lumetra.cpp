@@ -1,4 +1,5 @@
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "testmain.h"
 
 #include <QDirIterator>
@@ -12,8 +13,6 @@
 
 namespace {
 
-const QString Tavo = QStringLiteral("tavo");
-const QString Section = QStringLiteral("startupset");
 
 QString dayKey(int daysFromToday)
 {
@@ -109,9 +108,8 @@ void LumetraTest::switchedOffEndsAtOnce()
     QTemporaryDir home;
     const QString config = home.filePath(QStringLiteral(".config"));
     SettingsStore settings(config);
-    settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("startup"),
-                          QStringLiteral("no"));
-    QCOMPARE(settings.fileFor(QStringLiteral("tavo")), config + QStringLiteral("/tavo.ini"));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QStringLiteral("no"));
+    QCOMPARE(settings.fileFor(TestSupport::Tavo), config + QStringLiteral("/tavo.ini"));
     const QMap<QString, QByteArray> before = contents(home.path());
 
     const Run run = runWithoutDisplay(home.path());
@@ -165,8 +163,8 @@ void LumetraTest::endRequestClosesTheWindow()
     QCOMPARE(program.exitCode(), 0);
     // The check box was ticked, so closing wrote nothing: only the day it showed.
     const SettingsStore settings(home.filePath(QStringLiteral(".config")));
-    QCOMPARE(settings.ReadSetting(Tavo, Section, QStringLiteral("startup")), QString());
-    QCOMPARE(settings.ReadSetting(Tavo, Section, QStringLiteral("lastshown")), dayKey(0));
+    QCOMPARE(settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("startup"))), QString());
+    QCOMPARE(settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("lastshown"))), dayKey(0));
 }
 
 void LumetraTest::returnStartGates_data()
@@ -187,8 +185,8 @@ void LumetraTest::returnStartGates()
     QFETCH(bool, endsAtOnce);
     QTemporaryDir home;
     SettingsStore settings(home.filePath(QStringLiteral(".config")));
-    settings.WriteSetting(Tavo, Section, QStringLiteral("startup"), startup);
-    settings.WriteSetting(Tavo, Section, QStringLiteral("lastshown"), dayKey(lastShown));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), startup);
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), dayKey(lastShown));
     const QMap<QString, QByteArray> before = contents(home.path());
 
     const Run run = runWithoutDisplay(home.path(), {QStringLiteral("--return")});
@@ -205,7 +203,9 @@ void LumetraTest::returnHandsOverToTheOpenReader()
     copyProduct(product);
     QTemporaryDir home;
     SettingsStore settings(home.filePath(QStringLiteral(".config")));
-    const auto lastShown = [&settings] { return settings.ReadSetting(Tavo, Section, QStringLiteral("lastshown")); };
+    const auto lastShown = [&settings] {
+        return settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("lastshown")));
+    };
 
     QProcess open;
     open.setProcessEnvironment(offscreenIn(home));
@@ -215,7 +215,7 @@ void LumetraTest::returnHandsOverToTheOpenReader()
 
     // Midnight has passed for the open reader: the first return of the new day
     // goes to it, and no second reader stays.
-    settings.WriteSetting(Tavo, Section, QStringLiteral("lastshown"), dayKey(-1));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), dayKey(-1));
     QProcess returning;
     returning.setProcessEnvironment(offscreenIn(home));
     returning.start(product.filePath(QStringLiteral("Lumetra")), {QStringLiteral("--return")});

@@ -7,6 +7,7 @@
 #include "platform/userreturns.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "setupruns.h"
 #include "testmain.h"
 
@@ -27,8 +28,6 @@
 
 namespace {
 
-const QString Tavo = QStringLiteral("tavo");
-const QString Section = QStringLiteral("startupset");
 const QString LoginPath = QStringLiteral("/org/freedesktop/login1");
 const QString SessionPath = QStringLiteral("/org/freedesktop/login1/session/c1");
 const QString OtherSessionPath = QStringLiteral("/org/freedesktop/login1/session/c2");
@@ -357,7 +356,7 @@ private slots:
     void idleCost();
 
 private:
-    QString lastShown() const { return settings_->ReadSetting(Tavo, Section, QStringLiteral("lastshown")); }
+    QString lastShown() const { return settings_->ReadSetting(TestSupport::tavoKey(QStringLiteral("lastshown"))); }
 
     std::unique_ptr<QTemporaryDir> runtime_;
     std::unique_ptr<SettingsStore> settings_;
@@ -418,7 +417,7 @@ void LumetraWatchTest::firstReturnOfEachDay()
 
 void LumetraWatchTest::switchedOff()
 {
-    settings_->WriteSetting(Tavo, Section, QStringLiteral("startup"), QStringLiteral("no"));
+    settings_->WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QStringLiteral("no"));
     Desktop desktop;
     Product product;
     const auto listener = startListener(product, desktop);

@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "setupruns.h"
 #include "setuptesting.h"
 #include "testmain.h"
@@ -33,7 +34,7 @@ const QString AlreadyDone = QStringLiteral("すでにセットアップは完了
 
 QString setting(const SettingsStore &settings, const QString &key)
 {
-    return settings.ReadSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), key);
+    return settings.ReadSetting(TestSupport::tavoKey(key));
 }
 
 struct Shortcut
@@ -196,7 +197,7 @@ void InstallerTest::setup()
 
     QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
     QCOMPARE(setting(settings, QStringLiteral("desktop")), desktop ? QStringLiteral("1") : QString());
-    const QByteArray stored = TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))).toLower();
+    const QByteArray stored = TestSupport::readFile(settings.fileFor(TestSupport::Tavo)).toLower();
     QCOMPARE(stored.contains("desktop"), desktop);
     QVERIFY(!stored.contains("startup="));
 
@@ -204,7 +205,7 @@ void InstallerTest::setup()
     // in a normal window (lnkinfo does not show the show command: read from the bytes).
     const QString workingFolder = productName.isEmpty() ? QStringLiteral("/") : product.chopped(1);
     QStringList expected = GroupFiles + SetupTesting::iconFiles();
-    expected.append(QDir(user.home()).relativeFilePath(settings.fileFor(QStringLiteral("tavo"))));
+    expected.append(QDir(user.home()).relativeFilePath(settings.fileFor(TestSupport::Tavo)));
     if (desktop)
         expected.append(QStringLiteral("データ フォルダ/tavo/ﾃﾞｽｸﾄｯﾌﾟ/Velmora.launcher"));
     for (const Shortcut &shortcut : shortcuts) {
@@ -276,9 +277,9 @@ void InstallerTest::refusedWhenDone()
     QFETCH(QString, value);
     UserFolders user;
     SettingsStore settings(user.config());
-    settings.WriteSetting(QStringLiteral("tavo"), section, key, value);
+    settings.WriteSetting(TestSupport::Tavo.section(section).key(key), value);
     const QStringList before = user.files();
-    const QByteArray stored = TestSupport::readFile(settings.fileFor(QStringLiteral("tavo")));
+    const QByteArray stored = TestSupport::readFile(settings.fileFor(TestSupport::Tavo));
 
     ScriptedMessageBoxes boxes;
     boxes.answer(Ui::Answer::Ok);
@@ -291,7 +292,7 @@ void InstallerTest::refusedWhenDone()
     QCOMPARE(boxes.shown()[0].message.icon, Ui::Icon::None);
     QCOMPARE(boxes.shown()[0].message.buttons, Ui::Buttons::Ok);
     QCOMPARE(user.files(), before);
-    QCOMPARE(TestSupport::readFile(settings.fileFor(QStringLiteral("tavo"))), stored);
+    QCOMPARE(TestSupport::readFile(settings.fileFor(TestSupport::Tavo)), stored);
 }
 
 // A product folder whose path cannot be named (bytes that are not UTF-8 on Linux)
@@ -318,8 +319,7 @@ void InstallerTest::refusedOnScreen()
 {
     UserFolders user;
     SettingsStore settings(user.config());
-    settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("OKNG"),
-                          QStringLiteral("1"));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QStringLiteral("1"));
     Ui::DesktopMessageBoxes boxes;
     Installer::Form1 start(settings, boxes, QStringLiteral("/opt/velmora/"));
 

@@ -5,6 +5,7 @@
 
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "setupruns.h"
 #include "setuptesting.h"
 #include "testmain.h"
@@ -24,8 +25,6 @@ namespace {
 const QString Title = QStringLiteral("アンインストール");
 const QString Done = QStringLiteral("アンインストールが完了しました。");
 const QString NotInstalled = QStringLiteral("インストールされていません。");
-const QString Tavo = QStringLiteral("tavo");
-const QString Section = QStringLiteral("startupset");
 
 // A user of their own with a settings store, a product folder, and files of other
 // programs beside ours that an uninstall must leave alone.
@@ -51,8 +50,8 @@ struct Fixture
         }
     }
 
-    QString value(const QString &key) const { return settings.ReadSetting(Tavo, Section, key); }
-    QString settingsFile() const { return QDir(user.home()).relativeFilePath(settings.fileFor(Tavo)); }
+    QString value(const QString &key) const { return settings.ReadSetting(TestSupport::tavoKey(key)); }
+    QString settingsFile() const { return QDir(user.home()).relativeFilePath(settings.fileFor(TestSupport::Tavo)); }
 
     // Every file below home but the settings store's, with its bytes.
     QMap<QString, QByteArray> files() const
@@ -123,7 +122,7 @@ void KlarexTest::window()
 {
     UserFolders user;
     SettingsStore settings(user.config());
-    settings.WriteSetting(Tavo, Section, QStringLiteral("OKNG"), QStringLiteral("1"));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QStringLiteral("1"));
     ScriptedMessageBoxes boxes;
     Klarex::Form1 window(settings, boxes);
     QVERIFY(window.load());
@@ -164,8 +163,8 @@ void KlarexTest::notInstalled()
     QFETCH(QString, state);
     Fixture fixture;
     if (state == QLatin1String("marker empty")) {
-        fixture.settings.WriteSetting(Tavo, Section, QStringLiteral("OKNG"), QString());
-        fixture.settings.WriteSetting(Tavo, Section, QStringLiteral("desktop"), QStringLiteral("1"));
+        fixture.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QString());
+        fixture.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("desktop")), QStringLiteral("1"));
     } else if (state == QLatin1String("uninstalled")) {
         SetupTesting::runSetup(fixture.settings, fixture.product.path(), true);
         Run first;
@@ -201,7 +200,7 @@ void KlarexTest::uninstall()
 {
     QFETCH(bool, desktop);
     Fixture fixture;
-    fixture.settings.WriteSetting(Tavo, Section, QStringLiteral("startup"), QStringLiteral("no"));
+    fixture.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QStringLiteral("no"));
     const QMap<QString, QByteArray> before = fixture.files();
     SetupTesting::runSetup(fixture.settings, fixture.product.path(), desktop);
     if (QTest::currentTestFailed())
@@ -256,7 +255,7 @@ void KlarexTest::desktopFlagNotOne()
     SetupTesting::runSetup(fixture.settings, fixture.product.path(), true);
     if (QTest::currentTestFailed())
         return;
-    fixture.settings.WriteSetting(Tavo, Section, QStringLiteral("desktop"), flag);
+    fixture.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("desktop")), flag);
 
     Run run;
     press(fixture.settings, run, true);
@@ -401,7 +400,7 @@ void KlarexTest::changesNothing()
     if (QTest::currentTestFailed())
         return;
     const QMap<QString, QByteArray> before = fixture.files();
-    const QByteArray settingsBefore = TestSupport::readFile(fixture.settings.fileFor(Tavo));
+    const QByteArray settingsBefore = TestSupport::readFile(fixture.settings.fileFor(TestSupport::Tavo));
 
     ScriptedMessageBoxes boxes;
     Klarex::Form1 window(fixture.settings, boxes);
@@ -416,7 +415,7 @@ void KlarexTest::changesNothing()
         QCOMPARE(ended.size(), 1);
     }
     QCOMPARE(fixture.files(), before);
-    QCOMPARE(TestSupport::readFile(fixture.settings.fileFor(Tavo)), settingsBefore);
+    QCOMPARE(TestSupport::readFile(fixture.settings.fileFor(TestSupport::Tavo)), settingsBefore);
 }
 
 // The uninstall takes the marker and "startup" along: setup runs again from the
@@ -425,7 +424,7 @@ void KlarexTest::setupAgainAfterwards()
 {
     Fixture fixture;
     SetupTesting::runSetup(fixture.settings, fixture.product.path(), true);
-    fixture.settings.WriteSetting(Tavo, Section, QStringLiteral("startup"), QStringLiteral("no"));
+    fixture.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("startup")), QStringLiteral("no"));
     Run run;
     press(fixture.settings, run, true);
     if (QTest::currentTestFailed())

@@ -14,11 +14,22 @@
 #include <QXmlStreamReader>
 
 #include <cstdio>
+#include <type_traits>
 #include <unistd.h>
 
+using Platform::LinkArguments;
+using Platform::LinkFolder;
+using Platform::LinkName;
+using Platform::LinkTarget;
 using SetupTesting::UserFolders;
 
 namespace {
+
+// A shortcut's four texts cannot be handed over in each other's places.
+static_assert(!std::is_convertible_v<QString, LinkName>);
+static_assert(!std::is_convertible_v<LinkFolder, LinkName>);
+static_assert(!std::is_invocable_v<decltype(&Platform::fCreateShellLink), LinkName, LinkFolder, LinkTarget,
+                                   LinkArguments>);
 
 const QString Programs = QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ");
 
@@ -150,8 +161,8 @@ void SetupPlatformTest::linkPlaces()
     QFETCH(QString, expected);
     UserFolders user;
 
-    QVERIFY(Platform::fCreateShellLink(folder, QStringLiteral("Lumetra"), QStringLiteral("/opt/v m/Lumetra"),
-                                       QString()));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(folder), LinkName(QStringLiteral("Lumetra")),
+                                       LinkTarget(QStringLiteral("/opt/v m/Lumetra")), LinkArguments()));
     const QString link = user.windows() + u'/' + expected + QStringLiteral("/Lumetra.lnk");
     const SetupTesting::LinkInfo info = SetupTesting::readLink(link);
     QVERIFY2(info.read, qPrintable(info.output));
@@ -178,7 +189,8 @@ void SetupPlatformTest::refused()
     QFETCH(QString, name);
     UserFolders user;
 
-    QVERIFY(!Platform::fCreateShellLink(folder, name, QStringLiteral("/opt/Velmo"), QString()));
+    QVERIFY(!Platform::fCreateShellLink(LinkFolder(folder), LinkName(name), LinkTarget(QStringLiteral("/opt/Velmo")),
+                                        LinkArguments()));
     QCOMPARE(user.files(), QStringList());
 }
 
@@ -200,11 +212,11 @@ void SetupPlatformTest::replacesExistingShortcut()
     const QString link = user.group() + QStringLiteral("/Velmora.lnk");
     TestSupport::writeFile(link, "not a shortcut");
 
-    QVERIFY(Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
-                                       QStringLiteral("/opt/Velmo"), QString()));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(QStringLiteral("\\Velmora")), LinkName(QStringLiteral("Velmora")),
+                                       LinkTarget(QStringLiteral("/opt/Velmo")), LinkArguments()));
     QCOMPARE(SetupTesting::readLink(link).localPath, QStringLiteral("/opt/Velmo"));
-    QVERIFY(Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
-                                       QStringLiteral("/srv/Velmo"), QString()));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(QStringLiteral("\\Velmora")), LinkName(QStringLiteral("Velmora")),
+                                       LinkTarget(QStringLiteral("/srv/Velmo")), LinkArguments()));
     QCOMPARE(SetupTesting::readLink(link).localPath, QStringLiteral("/srv/Velmo"));
     QCOMPARE(QDir(user.group()).entryList(QDir::Files), QStringList{QStringLiteral("Velmora.lnk")});
 }
@@ -216,14 +228,14 @@ void SetupPlatformTest::failuresReturned()
     TestSupport::writeFile(user.home() + QStringLiteral("/file"), "x");
     qputenv("XDG_DATA_HOME", (user.home() + QStringLiteral("/file/data")).toUtf8());
     QVERIFY(!Platform::fCreateShellFolder(QStringLiteral("Velmora")));
-    QVERIFY(!Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
-                                        QStringLiteral("/opt/Velmo"), QString()));
+    QVERIFY(!Platform::fCreateShellLink(LinkFolder(QStringLiteral("\\Velmora")), LinkName(QStringLiteral("Velmora")),
+                                        LinkTarget(QStringLiteral("/opt/Velmo")), LinkArguments()));
 
     // The shortcut's name is taken by a folder.
     qputenv("XDG_DATA_HOME", user.data().toUtf8());
     QDir().mkpath(user.group() + QStringLiteral("/Velmora.lnk"));
-    QVERIFY(!Platform::fCreateShellLink(QStringLiteral("\\Velmora"), QStringLiteral("Velmora"),
-                                        QStringLiteral("/opt/Velmo"), QString()));
+    QVERIFY(!Platform::fCreateShellLink(LinkFolder(QStringLiteral("\\Velmora")), LinkName(QStringLiteral("Velmora")),
+                                        LinkTarget(QStringLiteral("/opt/Velmo")), LinkArguments()));
 }
 
 void SetupPlatformTest::deleteAndRemove()
@@ -295,7 +307,8 @@ void SetupPlatformTest::counterparts()
     UserFolders user;
     const QString tavo = QStringLiteral("データ フォルダ/tavo/");
 
-    QVERIFY(Platform::fCreateShellLink(folder, name, QStringLiteral("/opt/velmora/Velmo"), QString()));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(folder), LinkName(name),
+                                       LinkTarget(QStringLiteral("/opt/velmora/Velmo")), LinkArguments()));
     QStringList made = user.files();
     const QStringList links =
         made.filter(QRegularExpression(u'^' + QRegularExpression::escape(tavo) + QStringLiteral(".*\\.lnk$")));
@@ -354,8 +367,8 @@ void SetupPlatformTest::counterparts()
 void SetupPlatformTest::counterpartGoesWithShortcutDeletedByHand()
 {
     UserFolders user;
-    QVERIFY(Platform::fCreateShellLink(QStringLiteral("\\ｽﾀｰﾄｱｯﾌﾟ"), QStringLiteral("Lumetra"),
-                                       QStringLiteral("/opt/Lumetra"), QString()));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(QStringLiteral("\\ｽﾀｰﾄｱｯﾌﾟ")), LinkName(QStringLiteral("Lumetra")),
+                                       LinkTarget(QStringLiteral("/opt/Lumetra")), LinkArguments()));
     const QString link = user.startup() + QStringLiteral("/Lumetra.lnk");
     QVERIFY(QFile::remove(link));
     QVERIFY(!Platform::deleteFile(link));
@@ -397,7 +410,8 @@ void SetupPlatformTest::entriesStartTheTarget()
     QVERIFY(product.isValid());
     const QString target = product.path() + QStringLiteral("Lumetra");
 
-    QVERIFY(Platform::fCreateShellLink(folder, QStringLiteral("Lumetra"), target, arguments));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(folder), LinkName(QStringLiteral("Lumetra")), LinkTarget(target),
+                                       LinkArguments(arguments)));
     const QStringList entries = user.files().filter(QLatin1String(".desktop"));
     QCOMPARE(entries.size(), 1);
     const QString entry = user.home() + u'/' + entries[0];
@@ -431,8 +445,9 @@ void SetupPlatformTest::desktopFolder()
     if (makeIt)
         QDir().mkpath(user.home() + u'/' + desktop);
 
-    QVERIFY(Platform::fCreateShellLink(QStringLiteral("..\\..\\ﾃﾞｽｸﾄｯﾌﾟ"), QStringLiteral("Velmora"),
-                                       QStringLiteral("/opt/Velmo"), QString()));
+    QVERIFY(Platform::fCreateShellLink(LinkFolder(QStringLiteral("..\\..\\ﾃﾞｽｸﾄｯﾌﾟ")),
+                                       LinkName(QStringLiteral("Velmora")), LinkTarget(QStringLiteral("/opt/Velmo")),
+                                       LinkArguments()));
     const QStringList launchers = user.files().filter(QLatin1String(".desktop"));
     QCOMPARE(launchers, desktop.isEmpty() ? QStringList()
                                           : QStringList{desktop + QStringLiteral("/tavo-Velmora.desktop")});

@@ -97,8 +97,7 @@ void AccessibleTest::setup()
     verifyWindow(*finish, QAccessible::Window);
     finish->close();
 
-    settings.WriteSetting(QStringLiteral("tavo"), QStringLiteral("startupset"), QStringLiteral("OKNG"),
-                          QStringLiteral("1"));
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QStringLiteral("1"));
     Klarex::Form1 uninstaller(settings, boxes);
     QVERIFY(uninstaller.load());
     verifyWindow(uninstaller, QAccessible::Window);

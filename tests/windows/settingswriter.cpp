@@ -13,8 +13,9 @@ int main(int argc, char **argv)
     if (arguments.size() != 4)
         return 2;
     SettingsStore store(Platform::settingsFolder());
+    const SettingKey key = SettingApplication(arguments[1]).section(QStringLiteral("startupset")).key(arguments[2]);
     const int count = arguments[3].toInt();
     for (int i = 1; i <= count; ++i)
-        store.WriteSetting(arguments[1], QStringLiteral("startupset"), arguments[2], QString::number(i));
+        store.WriteSetting(key, QString::number(i));
     return 0;
 }

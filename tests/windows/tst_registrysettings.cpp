@@ -1,5 +1,6 @@
 #include "platform.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "testmain.h"
 #include "windowstesting.h"
 
@@ -25,6 +26,8 @@ public:
         WindowsTesting::deleteRegistryKey(key());
     }
     const QString &name() const { return name_; }
+    SettingApplication application() const { return SettingApplication(name_); }
+    SettingKey startupset(const QString &key) const { return application().section(u"startupset"_s).key(key); }
     QString key() const { return Root + u'\\' + name_; }
     QString section(const QString &section) const { return key() + u'\\' + section; }
 
@@ -45,11 +48,12 @@ private slots:
     {
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        store.WriteSetting(app.name(), u"StartupSet"_s, u"okng"_s, u"1"_s);
+        store.WriteSetting(app.application().section(u"StartupSet"_s).key(u"okng"_s), u"1"_s);
         QCOMPARE(registryValue(app.section(u"startupset"_s), u"okng"_s), std::optional<QString>(u"1"_s));
         // Named as the catalogue spells it, whatever the writer's spelling.
         QCOMPARE(WindowsTesting::registryValueNames(app.section(u"startupset"_s)), QStringList{u"OKNG"_s});
-        QCOMPARE(store.fileFor(app.name()), u"HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"_s + app.name());
+        QCOMPARE(store.fileFor(app.application()),
+                 u"HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"_s + app.name());
     }
 
     // As the installer writes the marker and the installer and uninstaller look for it.
@@ -57,10 +61,10 @@ private slots:
     {
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        store.WriteSetting(app.name(), u"startupset"_s, u"OKNG"_s, u"1"_s);
+        store.WriteSetting(app.startupset(u"OKNG"_s), u"1"_s);
         for (const auto &[section, key] : {std::pair(u"StartupSet"_s, u"OKNG"_s), std::pair(u"startupset"_s, u"okng"_s),
                                            std::pair(u"STARTUPSET"_s, u"Okng"_s)})
-            QCOMPARE(store.ReadSetting(app.name(), section, key), u"1"_s);
+            QCOMPARE(store.ReadSetting(app.application().section(section).key(key)), u"1"_s);
     }
 
     // A value that another program wrote under its own spelling is read, and then
@@ -70,10 +74,10 @@ private slots:
         OwnApplication app;
         QVERIFY(WindowsTesting::writeRegistryValue(app.section(u"StartUpSet"_s), u"Startup"_s, u"no"_s));
         SettingsStore store(Platform::settingsFolder());
-        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"STARTUP"_s), u"no"_s);
+        QCOMPARE(store.ReadSetting(app.startupset(u"STARTUP"_s)), u"no"_s);
 
-        store.WriteSetting(app.name(), u"startupset"_s, u"startup"_s, QString());
-        QCOMPARE(store.ReadSetting(app.name(), u"StartupSet"_s, u"Startup"_s), QString());
+        store.WriteSetting(app.startupset(u"startup"_s), QString());
+        QCOMPARE(store.ReadSetting(app.application().section(u"StartupSet"_s).key(u"Startup"_s)), QString());
         QCOMPARE(registryValue(app.section(u"startupset"_s), u"startup"_s), std::optional<QString>(QString()));
         QCOMPARE(WindowsTesting::registryValueNames(app.section(u"startupset"_s)), QStringList{u"startup"_s});
     }
@@ -92,8 +96,8 @@ private slots:
     {
         QFETCH(QString, value);
         OwnApplication app;
-        SettingsStore(Platform::settingsFolder()).WriteSetting(app.name(), u"startupset"_s, u"startup"_s, value);
-        QCOMPARE(SettingsStore(Platform::settingsFolder()).ReadSetting(app.name(), u"startupset"_s, u"startup"_s),
+        SettingsStore(Platform::settingsFolder()).WriteSetting(app.startupset(u"startup"_s), value);
+        QCOMPARE(SettingsStore(Platform::settingsFolder()).ReadSetting(app.startupset(u"startup"_s)),
                  value);
     }
 
@@ -101,27 +105,27 @@ private slots:
     {
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"okng"_s), QString());
+        QCOMPARE(store.ReadSetting(app.startupset(u"okng"_s)), QString());
         QVERIFY(!registryKeyExists(app.section(u"startupset"_s)));
-        store.WriteSetting(app.name(), u"startupset"_s, u"desktop"_s, u"1"_s);
-        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"okng"_s), QString());
-        QCOMPARE(store.ReadSetting(app.name(), u"other"_s, u"desktop"_s), QString());
+        store.WriteSetting(app.startupset(u"desktop"_s), u"1"_s);
+        QCOMPARE(store.ReadSetting(app.startupset(u"okng"_s)), QString());
+        QCOMPARE(store.ReadSetting(app.application().section(u"other"_s).key(u"desktop"_s)), QString());
     }
 
     void deleteSection()
     {
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        store.WriteSetting(app.name(), u"startupset"_s, u"desktop"_s, u"1"_s);
-        store.WriteSetting(app.name(), u"StartupSet"_s, u"OKNG"_s, u"1"_s);
-        store.WriteSetting(app.name(), u"other"_s, u"key"_s, u"kept"_s);
+        store.WriteSetting(app.startupset(u"desktop"_s), u"1"_s);
+        store.WriteSetting(app.application().section(u"StartupSet"_s).key(u"OKNG"_s), u"1"_s);
+        store.WriteSetting(app.application().section(u"other"_s).key(u"key"_s), u"kept"_s);
 
-        store.DeleteSection(app.name(), u"STARTUPSET"_s);
+        store.DeleteSection(app.application().section(u"STARTUPSET"_s));
         QVERIFY(!registryKeyExists(app.section(u"startupset"_s)));
         QCOMPARE(registryValue(app.section(u"other"_s), u"key"_s), std::optional<QString>(u"kept"_s));
         // Once more, with the section gone: nothing happens.
-        store.DeleteSection(app.name(), u"startupset"_s);
-        QCOMPARE(store.ReadSetting(app.name(), u"other"_s, u"key"_s), u"kept"_s);
+        store.DeleteSection(app.application().section(u"startupset"_s));
+        QCOMPARE(store.ReadSetting(app.application().section(u"other"_s).key(u"key"_s)), u"kept"_s);
     }
 
     // Two programs writing different keys at the same moment lose nothing.
@@ -137,8 +141,8 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         QCOMPARE(second.exitCode(), 0);
         SettingsStore store(Platform::settingsFolder());
-        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"startup"_s), QString::number(Count));
-        QCOMPARE(store.ReadSetting(app.name(), u"startupset"_s, u"desktop"_s), QString::number(Count));
+        QCOMPARE(store.ReadSetting(app.startupset(u"startup"_s)), QString::number(Count));
+        QCOMPARE(store.ReadSetting(app.startupset(u"desktop"_s)), QString::number(Count));
     }
 
     // The tests' own stores in plain folders keep working as INI files.
@@ -146,9 +150,9 @@ private slots:
     {
         QTemporaryDir dir;
         SettingsStore store(dir.path());
-        store.WriteSetting(u"tavo"_s, u"startupset"_s, u"startup"_s, u"no"_s);
-        QCOMPARE(store.fileFor(u"tavo"_s), dir.filePath(u"tavo.ini"_s));
-        QVERIFY(TestSupport::readFile(store.fileFor(u"tavo"_s)).contains("startup=no"));
+        store.WriteSetting(TestSupport::tavoKey(u"startup"_s), u"no"_s);
+        QCOMPARE(store.fileFor(TestSupport::Tavo), dir.filePath(u"tavo.ini"_s));
+        QVERIFY(TestSupport::readFile(store.fileFor(TestSupport::Tavo)).contains("startup=no"));
     }
 };
 

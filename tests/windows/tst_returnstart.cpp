@@ -6,6 +6,7 @@
 #include "platform/windows/returntask.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
+#include "tavosettings.h"
 #include "setupruns.h"
 #include "testmain.h"
 #include "windowstesting.h"
@@ -30,8 +31,6 @@ using namespace WindowsTesting;
 namespace {
 
 const QString Settings = u"HKCU\\Software\\VB and VBA Program Settings\\tavo\\startupset"_s;
-const QString Tavo = u"tavo"_s;
-const QString Section = u"startupset"_s;
 
 // Every element of a task definition that holds text, by its path below "Task"
 // ("Triggers/EventTrigger/Subscription"), in document order.
@@ -255,7 +254,7 @@ private slots:
         TestSupport::writeFile(folder.filePath(u"qt.conf"_s), "[Paths]\nPrefix = " + bin.toUtf8() + "\n");
         TestSupport::writeFile(folder.filePath(u"velmo.dat"_s), QByteArray("\"\",\"\",\"\",\"\",\"\"\r\n").repeated(100));
         SettingsStore settings(Platform::settingsFolder());
-        const auto lastShown = [&] { return settings.ReadSetting(Tavo, Section, u"lastshown"_s); };
+        const auto lastShown = [&] { return settings.ReadSetting(TestSupport::tavoKey(u"lastshown"_s)); };
         const QString today = QDate::currentDate().toString(u"yyyyMMdd"_s);
         const QString yesterday = QDate::currentDate().addDays(-1).toString(u"yyyyMMdd"_s);
         const auto returning = [&] {
@@ -265,7 +264,7 @@ private slots:
             return reader;
         };
 
-        settings.WriteSetting(Tavo, Section, u"lastshown"_s, yesterday);
+        settings.WriteSetting(TestSupport::tavoKey(u"lastshown"_s), yesterday);
         const auto shown = returning();
         QTRY_COMPARE_WITH_TIMEOUT(lastShown(), today, 20000);
         QCOMPARE(shown->state(), QProcess::Running);
@@ -276,7 +275,7 @@ private slots:
         QCOMPARE(shown->state(), QProcess::Running);
 
         // Midnight, as far as the open reader knows.
-        settings.WriteSetting(Tavo, Section, u"lastshown"_s, yesterday);
+        settings.WriteSetting(TestSupport::tavoKey(u"lastshown"_s), yesterday);
         const auto nextDay = returning();
         QVERIFY(nextDay->waitForFinished(20000));
         QCOMPARE(nextDay->exitCode(), 0);

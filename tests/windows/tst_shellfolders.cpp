@@ -8,6 +8,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace WindowsTesting;
+using Platform::LinkArguments;
+using Platform::LinkFolder;
+using Platform::LinkName;
+using Platform::LinkTarget;
 
 namespace {
 
@@ -66,7 +70,8 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, expected);
         const QString target = product.filePath(u"Lumetra.exe"_s);
-        QVERIFY(Platform::fCreateShellLink(folder, ownGroup(), target, QString()));
+        QVERIFY(Platform::fCreateShellLink(LinkFolder(folder), LinkName(ownGroup()), LinkTarget(target),
+                                           LinkArguments()));
 
         const QString link = linkIn(expected, ownGroup());
         QVERIFY2(present(link), qPrintable(link));
@@ -87,8 +92,10 @@ private slots:
     void existingLinkIsReplaced()
     {
         const QString group = u"\\"_s + ownGroup();
-        QVERIFY(Platform::fCreateShellLink(group, u"Velmora"_s, product.filePath(u"Lumetra.exe"_s), QString()));
-        QVERIFY(Platform::fCreateShellLink(group, u"Velmora"_s, product.filePath(u"Velmo.exe"_s), QString()));
+        QVERIFY(Platform::fCreateShellLink(LinkFolder(group), LinkName(u"Velmora"_s),
+                                           LinkTarget(product.filePath(u"Lumetra.exe"_s)), LinkArguments()));
+        QVERIFY(Platform::fCreateShellLink(LinkFolder(group), LinkName(u"Velmora"_s),
+                                           LinkTarget(product.filePath(u"Velmo.exe"_s)), LinkArguments()));
         const std::optional<ShellLinkFields> fields =
             readShellLink(linkIn(programsFolder() + u'/' + ownGroup(), u"Velmora"_s));
         QVERIFY(fields);
@@ -114,7 +121,8 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, name);
         const QStringList before = QDir(Platform::windowsFolder()).entryList(QDir::Files);
-        QVERIFY(!Platform::fCreateShellLink(folder, name, product.filePath(u"Lumetra.exe"_s), QString()));
+        QVERIFY(!Platform::fCreateShellLink(LinkFolder(folder), LinkName(name),
+                                            LinkTarget(product.filePath(u"Lumetra.exe"_s)), LinkArguments()));
         QCOMPARE(QDir(Platform::windowsFolder()).entryList(QDir::Files), before);
         QVERIFY(!present(QDir(programsFolder()).filePath(ownGroup())));
     }
@@ -125,8 +133,10 @@ private slots:
     {
         const QString target = product.filePath(u"Lumetra.exe"_s);
         QVERIFY(Platform::fCreateShellFolder(ownGroup()));
-        QVERIFY(Platform::fCreateShellLink(u"\\"_s + ownGroup(), u"Lumetra"_s, target, QString()));
-        QVERIFY(Platform::fCreateShellLink(u"\\ｽﾀｰﾄｱｯﾌﾟ"_s, ownGroup(), target, QString()));
+        QVERIFY(Platform::fCreateShellLink(LinkFolder(u"\\"_s + ownGroup()), LinkName(u"Lumetra"_s), LinkTarget(target),
+                                           LinkArguments()));
+        QVERIFY(Platform::fCreateShellLink(LinkFolder(u"\\ｽﾀｰﾄｱｯﾌﾟ"_s), LinkName(ownGroup()), LinkTarget(target),
+                                           LinkArguments()));
 
         const QString windows = Platform::windowsFolder();
         const QString group = windows + Platform::nativeSeparators(u"\\ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\"_s + ownGroup() + u'\\');

@@ -77,22 +77,23 @@ bool fCreateShellFolder(const QString &folderName)
     return names && QDir().mkpath(folderPath(windowsFolder(), *names));
 }
 
-bool fCreateShellLink(const QString &folder, const QString &name, const QString &target,
-                      const QString &arguments)
+bool fCreateShellLink(const LinkFolder &folder, const LinkName &name, const LinkTarget &target,
+                      const LinkArguments &arguments)
 {
-    const std::optional<QStringList> names = belowWindowsFolder(folder);
-    if (!names || !validName(name))
+    const std::optional<QStringList> names = belowWindowsFolder(folder.text());
+    if (!names || !validName(name.text()))
         return false;
-    const QString workingFolder = QFileInfo(target).path();
-    const std::optional<QByteArray> bytes = ShellLink::encode(target, workingFolder, arguments);
+    const QString workingFolder = QFileInfo(target.text()).path();
+    const std::optional<QByteArray> bytes = ShellLink::encode(target.text(), workingFolder, arguments.text());
     const QString linkFolder = folderPath(windowsFolder(), *names);
     if (!bytes || !QDir().mkpath(linkFolder))
         return false;
 
     QString error;
-    if (!AtomicWrite::writeFile(linkFolder + u'/' + name + LinkSuffix, *bytes, error))
+    if (!AtomicWrite::writeFile(linkFolder + u'/' + name.text() + LinkSuffix, *bytes, error))
         return false;
-    return Freedesktop::writeCounterpart(placeOf(*names), name, target, workingFolder, arguments);
+    return Freedesktop::writeCounterpart(placeOf(*names), name.text(), target.text(), workingFolder,
+                                         arguments.text());
 }
 
 bool deleteFile(const QString &path)

@@ -111,16 +111,17 @@ bool fCreateShellFolder(const QString &folderName)
     return !folder.isEmpty() && QDir().mkpath(folder);
 }
 
-bool fCreateShellLink(const QString &folder, const QString &name, const QString &target,
-                      const QString &arguments)
+bool fCreateShellLink(const LinkFolder &folder, const LinkName &name, const LinkTarget &target,
+                      const LinkArguments &arguments)
 {
-    const std::optional<QStringList> names = belowWindowsFolder(folder);
-    if (!names || !validName(name))
+    const std::optional<QStringList> names = belowWindowsFolder(folder.text());
+    if (!names || !validName(name.text()))
         return false;
     const QString linkFolder = realFolder(*names);
     if (linkFolder.isEmpty() || !QDir().mkpath(linkFolder))
         return false;
-    return saveShellLink(linkFolder + u'/' + name + LinkSuffix, target, QFileInfo(target).path(), arguments);
+    return saveShellLink(linkFolder + u'/' + name.text() + LinkSuffix, target.text(),
+                         QFileInfo(target.text()).path(), arguments.text());
 }
 
 bool deleteFile(const QString &path)
