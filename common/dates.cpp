@@ -12,12 +12,17 @@ QString slashDateToKey(const QString &slashDate)
     return slashDate.left(4) + slashDate.mid(5, 2) + slashDate.right(2);
 }
 
-QString dateKey(const QDate &date)
+QString dateKey(int year, int month, int day)
 {
     return QStringLiteral("%1%2%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'));
+}
+
+QString dateKey(const QDate &date)
+{
+    return dateKey(date.year(), date.month(), date.day());
 }
 
 qint32 keyValue(const QString &key)

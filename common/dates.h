@@ -13,7 +13,9 @@ QString keyToSlashDate(const QString &key);
 // Characters 1-4, 6-7 and the last two; checks nothing ("" gives "").
 QString slashDateToKey(const QString &slashDate);
 
-// The DateKey of a date: four-digit year, two-digit month and day.
+// The DateKey of a date: four-digit year, two-digit month and day, with leading
+// zeros; of numbers that need form no real date too.
+QString dateKey(int year, int month, int day);
 QString dateKey(const QDate &date);
 // The key's value for ordering; 0 for text that is not a number.
 qint32 keyValue(const QString &key);

@@ -1,6 +1,7 @@
 #include "dialogparts.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -65,6 +66,19 @@ private:
     std::function<void(const QString &)> rest_;
 };
 
+// A box's text as a whole number of decimal digits; nothing for anything else.
+std::optional<int> number(const QLineEdit *box)
+{
+    const QString text = box->text();
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleName, int length)
 {
     auto *box = new QLineEdit(dialog);
@@ -105,6 +119,19 @@ QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right)
     return line;
 }
 
+void addEntryFrames(QWidget *parent, QBoxLayout *layout,
+                    const std::function<QWidget *(QWidget *frame, int n, const QString &caption)> &make)
+{
+    for (int n = 1; n <= 4; ++n) {
+        const QString caption = QStringLiteral("スケジュール%1").arg(n);
+        auto *frame = new QGroupBox(caption, parent);
+        frame->setObjectName(QStringLiteral("Frame%1").arg(n));
+        auto *frameLayout = new QVBoxLayout(frame);
+        frameLayout->addWidget(make(frame, n, caption));
+        layout->addWidget(frame);
+    }
+}
+
 int entryWidth(const QWidget *widget)
 {
     // Two dozen kana.
@@ -138,6 +165,21 @@ DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelName
         if (text.size() == 2)
             txtDay->setFocus();
     });
+}
+
+bool DateLine::filled() const
+{
+    return !txtYear->text().isEmpty() && !txtMonth->text().isEmpty() && !txtDay->text().isEmpty();
+}
+
+std::optional<DateLine::Numbers> DateLine::numbers() const
+{
+    const std::optional<int> year = number(txtYear);
+    const std::optional<int> month = number(txtMonth);
+    const std::optional<int> day = number(txtDay);
+    if (!year || !month || !day)
+        return std::nullopt;
+    return Numbers{*year, *month, *day};
 }
 
 void DateLine::passFocusTo(QWidget *next)

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +23,12 @@ inline constexpr Qt::WindowFlags FixedDialogFlags =
 
 // The line of two buttons below a window's controls, one at each edge.
 QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right);
+
+// The four frames "スケジュール1" to "スケジュール4" ("Frame1" to "Frame4"), one
+// below the other in `layout`, each around the one control that `make` makes in it
+// for entry `n` (1 to 4), given the frame's caption.
+void addEntryFrames(QWidget *parent, QBoxLayout *layout,
+                    const std::function<QWidget *(QWidget *frame, int n, const QString &caption)> &make);
 
 // The width of a box or label that shows one schedule entry.
 int entryWidth(const QWidget *widget);
@@ -42,6 +50,20 @@ struct DateLine
     DateLine(QWidget *dialog, const std::array<const char *, 4> &labelNames);
     // The day box hands the focus to `next`, which Tab reaches after it too.
     void passFocusTo(QWidget *next);
+
+    // Whether none of the three boxes is empty.
+    bool filled() const;
+    // The three boxes as whole numbers, when each holds decimal digits only;
+    // nothing when one holds anything else (letters, blanks, signs) or nothing.
+    // Both dialogs build their DateKey from these, so that the deletion dialog
+    // finds every day the date dialog stored.
+    struct Numbers
+    {
+        int year;
+        int month;
+        int day;
+    };
+    std::optional<Numbers> numbers() const;
 
     QHBoxLayout *layout;
     QLineEdit *txtYear;

@@ -7,7 +7,6 @@
 #include "frmMain.h"
 #include "messageboxes.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -66,10 +65,7 @@ frmAddSuke::frmAddSuke(Module1 &module)
 
     auto *content = new QWidget(this);
     auto *layout = new QVBoxLayout(content);
-    for (int n = 1; n <= 4; ++n) {
-        const QString caption = QStringLiteral("スケジュール%1").arg(n);
-        auto *frame = new QGroupBox(caption, content);
-        frame->setObjectName(QStringLiteral("Frame%1").arg(n));
+    addEntryFrames(content, layout, [this](QWidget *frame, int n, const QString &caption) {
         auto *box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("txtSuke%1").arg(n));
         box->setAccessibleName(caption);
@@ -78,11 +74,9 @@ frmAddSuke::frmAddSuke(Module1 &module)
         // and confirmed stays as it was.
         box->setMaxLength(DataFile::FieldLimit);
         whenCommitOverflows(box, [this](const QString &rest) { tellNotTaken(rest); });
-        auto *frameLayout = new QVBoxLayout(frame);
-        frameLayout->addWidget(box);
-        layout->addWidget(frame);
         txtSuke[n - 1] = box;
-    }
+        return box;
+    });
     Command1 = new QPushButton(QStringLiteral("OK"), content);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("キャンセル"), content);

@@ -4,7 +4,6 @@
 #include "dialogparts.h"
 #include "look.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,20 +20,16 @@ frmCheck::frmCheck(Module1 &module, QWidget *parent)
     Command2->setObjectName(QStringLiteral("Command2"));
 
     auto *layout = new QVBoxLayout(this);
-    for (int n = 1; n <= 4; ++n) {
-        auto *frame = new QGroupBox(QStringLiteral("スケジュール%1").arg(n), this);
-        frame->setObjectName(QStringLiteral("Frame%1").arg(n));
+    addEntryFrames(this, layout, [this](QWidget *frame, int n, const QString &) {
         auto *label = new QLabel(frame);
         label->setObjectName(QStringLiteral("lblSuke%1").arg(n));
         // Shown as stored: no markup, long entries wrapped within the frame.
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setFixedWidth(entryWidth(label));
-        auto *frameLayout = new QVBoxLayout(frame);
-        frameLayout->addWidget(label);
-        layout->addWidget(frame);
         lblSuke[n - 1] = label;
-    }
+        return label;
+    });
     layout->addLayout(buttonLine(btnCheck, Command2));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,6 +1,7 @@
 #include "frmDel.h"
 
 #include "Module1.h"
+#include "dates.h"
 #include "frmCheck.h"
 #include "frmMain.h"
 #include "messageboxes.h"
@@ -59,17 +60,16 @@ void frmDel::Command1_Click()
     module_.YearText = date_.txtYear->text();
     module_.MonthText = date_.txtMonth->text();
     module_.DayText = date_.txtDay->text();
-    // The year as typed, brought to four digits like the date dialog's, so that a
-    // day it stored can be found by the same year; month and day get their zero.
-    module_.CurrentKey = module_.YearText.rightJustified(4, u'0')
-                         + module_.MonthText.rightJustified(2, u'0')
-                         + module_.DayText.rightJustified(2, u'0');
-    if (module_.YearText.isEmpty() || module_.MonthText.isEmpty() || module_.DayText.isEmpty()) {
+    if (!date_.filled()) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が入力されていません。"),
                              Ui::Icon::Exclamation);
         return;
     }
-    module_.CurrentRow = qint16(module_.ScheduleBook.findDay(module_.CurrentKey));
+    // The key as the date dialog builds it, so that every day it stored is found; a
+    // box that holds no number names no day.
+    const std::optional<DateLine::Numbers> date = date_.numbers();
+    module_.CurrentKey = date ? Dates::dateKey(date->year, date->month, date->day) : QString();
+    module_.CurrentRow = qint16(date ? module_.ScheduleBook.findDay(module_.CurrentKey) : ScheduleBook::EndRow);
     if (module_.CurrentRow == ScheduleBook::EndRow) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("スケジュールデータが見つかりません"),
                              Ui::Icon::Exclamation);

@@ -12,28 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A box's text as a whole number of decimal digits; false for anything else
-// (letters, blanks, signs), which no date is made of.
-bool readNumber(const QString &text, int &value)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    bool ok = false;
-    value = text.toInt(&ok);
-    return ok;
-}
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-}
-
 frmNew *frmNew::open(Module1 &module)
 {
     const auto open = module.MainWindow->findChildren<frmNew *>(QString(), Qt::FindDirectChildrenOnly);
@@ -82,27 +60,21 @@ frmNew::frmNew(Module1 &module, QWidget *parent)
 
 void frmNew::Command1_Click()
 {
-    if (date_.txtYear->text().isEmpty() || date_.txtMonth->text().isEmpty()
-        || date_.txtDay->text().isEmpty()) {
+    if (!date_.filled()) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が入力されていません"),
                              Ui::Icon::Exclamation);
         return;
     }
 
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    const bool numbers = readNumber(date_.txtYear->text(), year)
-                         && readNumber(date_.txtMonth->text(), month)
-                         && readNumber(date_.txtDay->text(), day);
-    if (numbers) {
+    // Letters, blanks or signs make no date.
+    if (const std::optional<DateLine::Numbers> date = date_.numbers()) {
+        const auto [year, month, day] = *date;
         module_.YearText = QString::number(year);
         module_.MonthText = QString::number(month);
         module_.DayText = QString::number(day);
         // A year of fewer than four digits gets leading zeros, so the key always
         // has eight characters and reads back as the date typed.
-        module_.CurrentKey = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'))
-                             + twoDigits(month) + twoDigits(day);
+        module_.CurrentKey = Dates::dateKey(year, month, day);
         module_.CurrentRow = qint16(module_.ScheduleBook.findDay(module_.CurrentKey));
         module_.KeyToSlashDate(module_.CurrentKey);
 
