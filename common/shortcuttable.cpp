@@ -11,4 +11,9 @@ QString pathBelowWindows(const QString &folder)
     return u'\\' + names->join(u'\\') + u'\\';
 }
 
+QString fileBelowWindows(const Shortcut &shortcut)
+{
+    return pathBelowWindows(shortcut.folder) + shortcut.name + ShellPath::LinkSuffix;
+}
+
 }

@@ -35,5 +35,7 @@ constexpr std::array<int, 5> RemovalOrder = {3, 2, 4, 1, 0};
 // folder, as in the table): the folder's path below the Windows directory in
 // Windows' separators, starting and ending in "\" ("\ｽﾀｰﾄ ﾒﾆｭｰ\ﾌﾟﾛｸﾞﾗﾑ\Velmora\").
 QString pathBelowWindows(const QString &folder);
+// The same of a shortcut's file ("\ｽﾀｰﾄ ﾒﾆｭｰ\ﾌﾟﾛｸﾞﾗﾑ\Velmora\Velmora.lnk").
+QString fileBelowWindows(const Shortcut &shortcut);
 
 }

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
 #include <QWidget>
@@ -99,6 +100,21 @@ void placeInTopRightCorner(QWidget &window)
     const QRect area = window.screen()->availableGeometry();
     const int outerWidth = window.width() + frame.left() + frame.right();
     moveFrameTo(window, frame, QPoint(area.x() + area.width() - outerWidth, area.y()));
+}
+
+void labelAboveButtons(QWidget &window, QWidget *label, std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons) {
+        button->setAutoDefault(true);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 int widthForTitle(const QWidget &window)

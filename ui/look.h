@@ -2,7 +2,10 @@
 
 #include <QFont>
 
+#include <initializer_list>
+
 class QApplication;
+class QPushButton;
 class QWidget;
 
 namespace Ui {
@@ -32,6 +35,11 @@ int widthForTitle(const QWidget &window);
 // Shows `window` in front, restored when minimised, and gives it the focus; where
 // the desktop keeps the focus from it, the window asks for attention instead.
 void bringForward(QWidget &window);
+
+// The setup programs' windows: `label` centred above a centred row of `buttons`,
+// left to right, in a window that keeps the size they need. Enter presses the
+// button that has the focus, as on any setup window.
+void labelAboveButtons(QWidget &window, QWidget *label, std::initializer_list<QPushButton *> buttons);
 
 // Widens `window`, whose layout is a box layout, so that the title bar shows its
 // whole title beside the window icon and the usual three buttons. Call it once the

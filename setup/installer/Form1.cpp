@@ -9,10 +9,8 @@
 #include "settingsstore.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace Installer {
 
@@ -31,19 +29,7 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("次へ"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    // Enter presses the button that has the focus, as on any setup window.
-    for (QPushButton *button : {Command1, Command2})
-        button->setAutoDefault(true);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command2);
-    buttons->addWidget(Command1);
-    buttons->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1, 0, Qt::AlignHCenter);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Ui::labelAboveButtons(*this, Label1, {Command2, Command1});
 
     setTabOrder(Command1, Command2);
     Command1->setFocus();

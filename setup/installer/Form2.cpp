@@ -79,7 +79,7 @@ void Form2::Command1_Click()
         if (shortcut.desktopOnly && !chkDesk->isChecked())
             continue;
         if (!Cut(shortcut.folder, shortcut.name, target(shortcut.program)))
-            failed += pathBelowWindows(shortcut.folder).mid(1) + shortcut.name + QStringLiteral(".lnk");
+            failed += ShortcutTable::fileBelowWindows(shortcut).mid(1);
         else if (shortcut.desktopOnly && !settings_.WriteSetting(Desktop, Set))
             failed += QStringLiteral("設定「%1」").arg(Desktop.name());
     }

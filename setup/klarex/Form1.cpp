@@ -8,10 +8,8 @@
 #include "shortcuttable.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace Klarex {
 
@@ -32,20 +30,9 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *p
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("実行"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    // Enter presses the button that has the focus; it starts on the harmless one.
-    for (QPushButton *button : {Command1, Command2})
-        button->setAutoDefault(true);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
-    buttons->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1, 0, Qt::AlignHCenter);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Ui::labelAboveButtons(*this, Label1, {Command1, Command2});
     Ui::makeRoomForTitle(*this);
+    // Enter presses the button that has the focus: it starts on the harmless one.
     Command1->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &Form1::endProgram);
@@ -77,13 +64,11 @@ void Form1::Command2_Click()
     QStringList failed;
     for (const int row : RemovalOrder) {
         const Shortcut &shortcut = Shortcuts[row];
-        if (shortcut.desktopOnly
-            && settings_.ReadSetting(SettingNames::Desktop)
-                != SettingNames::Set)
+        if (shortcut.desktopOnly && settings_.ReadSetting(SettingNames::Desktop) != SettingNames::Set)
             continue;
-        const QString link = below(shortcut.folder) + shortcut.name + QStringLiteral(".lnk");
+        const QString link = windows + Platform::nativeSeparators(fileBelowWindows(shortcut));
         if (!Platform::deleteFile(link) && Platform::pathExists(link))
-            failed += pathBelowWindows(shortcut.folder).mid(1) + shortcut.name + QStringLiteral(".lnk");
+            failed += fileBelowWindows(shortcut).mid(1);
     }
     if (failed.isEmpty()) {
         Platform::unregisterUninstaller();
