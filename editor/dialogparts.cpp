@@ -182,14 +182,20 @@ std::optional<DateLine::Numbers> DateLine::numbers() const
     return Numbers{*year, *month, *day};
 }
 
-void DateLine::passFocusTo(QWidget *next)
+void DateLine::layOut(QVBoxLayout *dialogLayout, QPushButton *ok, QPushButton *cancel)
 {
+    dialogLayout->addLayout(layout);
+    dialogLayout->addLayout(buttonLine(ok, cancel));
+    dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
+
     QWidget::setTabOrder(txtYear, txtMonth);
     QWidget::setTabOrder(txtMonth, txtDay);
-    QWidget::setTabOrder(txtDay, next);
-    QObject::connect(txtDay, &QLineEdit::textChanged, next, [next](const QString &text) {
+    QWidget::setTabOrder(txtDay, ok);
+    QWidget::setTabOrder(ok, cancel);
+    QObject::connect(txtDay, &QLineEdit::textChanged, ok, [ok](const QString &text) {
         if (text.size() == 2)
-            next->setFocus();
+            ok->setFocus();
     });
+    txtYear->setFocus();
 }
 

@@ -11,6 +11,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QString;
+class QVBoxLayout;
 class QWidget;
 
 // Pieces the editor's dialogs and windows share.
@@ -48,8 +49,10 @@ struct DateLine
     // `labelNames` name the labels "西暦", "年", "月" and "日", which each dialog
     // numbers its own way.
     DateLine(QWidget *dialog, const std::array<const char *, 4> &labelNames);
-    // The day box hands the focus to `next`, which Tab reaches after it too.
-    void passFocusTo(QWidget *next);
+    // Puts the line at the end of `layout`, the dialog's, with the dialog's two
+    // buttons below it, and sizes the dialog to them. The year box has the focus;
+    // the day box hands it on to `ok`, which Tab reaches after it too, then `cancel`.
+    void layOut(QVBoxLayout *layout, QPushButton *ok, QPushButton *cancel);
 
     // Whether none of the three boxes is empty.
     bool filled() const;

@@ -43,13 +43,7 @@ frmDel::frmDel(Module1 &module, QWidget *parent)
     auto *prompt = new QLabel(QStringLiteral("削除する日付を入力してください"), this);
     prompt->setObjectName(QStringLiteral("Label5"));
     layout->addWidget(prompt);
-    layout->addLayout(date_.layout);
-    layout->addLayout(buttonLine(Command1, Command2));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    date_.passFocusTo(Command1);
-    setTabOrder(Command1, Command2);
-    date_.txtYear->setFocus();
+    date_.layOut(layout, Command1, Command2);
 
     connect(Command1, &QPushButton::clicked, this, &frmDel::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

@@ -45,13 +45,7 @@ frmNew::frmNew(Module1 &module, QWidget *parent)
     Command2->setObjectName(QStringLiteral("Command2"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(date_.layout);
-    layout->addLayout(buttonLine(Command1, Command2));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    date_.passFocusTo(Command1);
-    setTabOrder(Command1, Command2);
-    date_.txtYear->setFocus();
+    date_.layOut(layout, Command1, Command2);
 
     connect(Command1, &QPushButton::clicked, this, &frmNew::Command1_Click);
     // "キャンセル", Escape and the close box all just discard the dialog.

@@ -360,19 +360,6 @@ void DesktopTest::focusBackAfterDeletion()
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("the keyboard went nowhere after closes ") + lost.join(u' ')));
 }
 
-// On the X server that DISPLAY names; without one there is nothing to look at,
-// and the test is skipped.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return 77;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    TestSupport::isolateFromHome();
-    QApplication app(argc, argv);
-    Ui::setUpApplication(app);
-    TestSupport::endModalsOfFailedTests();
-    DesktopTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELMORA_DESKTOP_TEST_MAIN(DesktopTest)
 
 #include "tst_desktop.moc"

@@ -85,17 +85,7 @@ void FramesTest::installerInTheMiddle()
              qPrintable(QStringLiteral("frame centred at %1,%2").arg(frameMiddle.x()).arg(frameMiddle.y())));
 }
 
-// On the X server that DISPLAY names, whose window manager is the stand-in.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return 77;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    TestSupport::isolateFromHome();
-    QApplication app(argc, argv);
-    Ui::setUpApplication(app);
-    FramesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+// On the X server of its own whose window manager is the stand-in.
+VELMORA_DESKTOP_TEST_MAIN(FramesTest)
 
 #include "tst_frames.moc"

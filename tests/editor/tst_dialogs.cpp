@@ -194,6 +194,32 @@ void onModal(std::function<void(T *)> action)
     });
 }
 
+// The ways out of a window that leave everything as it was, as column "how".
+void addWaysOut()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("キャンセル") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("close box") << "close";
+}
+
+// Leaves `window` the way `how` says, from `from`, which has the focus: "cancel"
+// goes `tabs` steps on with Tab to `cancel` and presses it with Enter.
+void leave(QWidget *window, const QString &how, QWidget *from, int tabs, QPushButton *cancel)
+{
+    if (how == QLatin1String("cancel")) {
+        FOCUS_IS(from);
+        for (int tab = 0; tab < tabs; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        FOCUS_IS(cancel);
+        QTest::keyClick(cancel, Qt::Key_Return);
+    } else if (how == QLatin1String("escape")) {
+        QTest::keyClick(from, Qt::Key_Escape);
+    } else {
+        window->close();
+    }
+}
+
 // Del in the main window, with `inDialog` run on the deletion dialog.
 void deleteDay(frmMain &window, std::function<void(frmDel *)> inDialog)
 {
@@ -672,10 +698,7 @@ void tst_dialogs::editingWindowLooks()
 
 void tst_dialogs::editingWindowDiscards_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("キャンセル") << "cancel";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("close box") << "close";
+    addWaysOut();
 }
 
 void tst_dialogs::editingWindowDiscards()
@@ -688,16 +711,7 @@ void tst_dialogs::editingWindowDiscards()
     QPointer<frmAddSuke> editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
     FOCUS_IS(entryBox(editing, 1));
     typeInto(entryBox(editing, 1), QStringLiteral("変更"));
-    if (how == QLatin1String("cancel")) {
-        for (int tab = 0; tab < 5; ++tab)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        FOCUS_IS(button(editing, "Command2"));
-        QTest::keyClick(button(editing, "Command2"), Qt::Key_Return);
-    } else if (how == QLatin1String("escape")) {
-        QTest::keyClick(entryBox(editing, 1), Qt::Key_Escape);
-    } else {
-        editing->close();
-    }
+    leave(editing, how, entryBox(editing, 1), 5, button(editing, "Command2"));
     QTRY_VERIFY(!editing);
     QVERIFY(editingWindows(window).isEmpty());
     QCOMPARE(entriesOf(fixture.module().ScheduleBook.row(1)), May10Entries);
@@ -1095,10 +1109,7 @@ void tst_dialogs::deletionDialogLooks()
 
 void tst_dialogs::deletionDialogCloses_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("キャンセル") << "cancel";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("close box") << "close";
+    addWaysOut();
 }
 
 void tst_dialogs::deletionDialogCloses()
@@ -1110,16 +1121,7 @@ void tst_dialogs::deletionDialogCloses()
     frmMain &window = fixture.start();
     deleteDay(window, [&](frmDel *dialog) {
         typeDate(dialog, "2000", "05", "10");
-        if (how == QLatin1String("cancel")) {
-            FOCUS_IS(button(dialog, "Command1"));
-            QTest::keyClick(button(dialog, "Command1"), Qt::Key_Tab);
-            FOCUS_IS(button(dialog, "Command2"));
-            QTest::keyClick(button(dialog, "Command2"), Qt::Key_Return);
-        } else if (how == QLatin1String("escape")) {
-            QTest::keyClick(button(dialog, "Command1"), Qt::Key_Escape);
-        } else {
-            dialog->close();
-        }
+        leave(dialog, how, button(dialog, "Command1"), 1, button(dialog, "Command2"));
     });
     QCOMPARE(fixture.dateListItems(), QStringList({"2000/05/10"}));
     QVERIFY(!fixture.module().BookChanged());
@@ -1223,10 +1225,7 @@ void tst_dialogs::deletion()
 
 void tst_dialogs::confirmationCancels_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("キャンセル") << "cancel";
-    QTest::newRow("Escape") << "escape";
-    QTest::newRow("close box") << "close";
+    addWaysOut();
 }
 
 void tst_dialogs::confirmationCancels()
@@ -1241,17 +1240,7 @@ void tst_dialogs::confirmationCancels()
         deletion = dialog;
         confirmDate(dialog, "2000", "05", "10", [&](frmCheck *check) {
             QCOMPARE(check->windowTitle(), QStringLiteral("削除処理 - 2000/05/10 のスケジュール -"));
-            QPushButton *cancel = button(check, "Command2");
-            if (how == QLatin1String("cancel")) {
-                FOCUS_IS(button(check, "btnCheck"));
-                QTest::keyClick(button(check, "btnCheck"), Qt::Key_Tab);
-                FOCUS_IS(cancel);
-                QTest::keyClick(cancel, Qt::Key_Return);
-            } else if (how == QLatin1String("escape")) {
-                QTest::keyClick(button(check, "btnCheck"), Qt::Key_Escape);
-            } else {
-                check->close();
-            }
+            leave(check, how, button(check, "btnCheck"), 1, button(check, "Command2"));
         });
     });
     // Both dialogs are gone, and the book is as it was.

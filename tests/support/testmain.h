@@ -69,3 +69,19 @@ QByteArray readFile(const QString &path);
         QTEST_SET_MAIN_SOURCE_PATH                    \
         return QTest::qExec(&test, argc, argv);       \
     }
+
+// The same for a test of windows on the X server that DISPLAY names; without one
+// there is nothing to look at, and the test is skipped.
+#define VELMORA_DESKTOP_TEST_MAIN(TestObject)         \
+    int main(int argc, char **argv)                   \
+    {                                                 \
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))   \
+            return 77;                                \
+        qputenv("QT_QPA_PLATFORM", "xcb");            \
+        TestSupport::isolateFromHome();               \
+        QApplication app(argc, argv);                 \
+        Ui::setUpApplication(app);                    \
+        TestSupport::endModalsOfFailedTests();        \
+        TestObject test;                              \
+        return QTest::qExec(&test, argc, argv);       \
+    }
