@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -120,14 +121,17 @@ bool fCreateShellLink(const LinkFolder &folder, const LinkName &name, const Link
 // too, also when the shortcut file itself was gone already.
 bool deleteFile(const QString &path);
 
+// What setup makes beside the shortcuts, and the uninstaller removes, each step
+// returning what it could not make or remove, named for the user (a line each of
+// the installer's and the uninstaller's failure messages); nothing when all went.
+
 // The system's list of installed programs, where users uninstall from (on Windows
 // 「設定」→「アプリ」, per user, without administrator rights): an entry for the
 // product in `productFolder` whose uninstall command starts klarex there, made or
 // replaced by setup and removed by klarex. Elsewhere nothing: the menu group has
-// its own "アンインストール". An entry that cannot be made (it is not one of
-// the files that make the product reachable) does not stop setup.
-void registerUninstaller(const QString &productFolder);
-void unregisterUninstaller();
+// its own "アンインストール". An entry that is not there is no failure to remove.
+QStringList registerUninstaller(const QString &productFolder);
+QStringList unregisterUninstaller();
 
 // Whether something lies at a full path as deleteFile() takes it.
 bool pathExists(const QString &path);
@@ -136,12 +140,13 @@ bool pathExists(const QString &path);
 // ReturnStart::Argument whenever the user comes back to the desktop. On Windows it
 // is a task of the user's own in the Task Scheduler, started by the session's
 // unlock and by the return after a resume; elsewhere an autostart entry for the
-// listener that lies beside the reader ("tavo-LumetraWatch.desktop"). An earlier
-// one is replaced. False when it cannot be made.
-bool makeReturnStart(const QString &productFolder);
-// Removes what makeReturnStart() made, and ends a listener that runs. Nothing
-// there to remove is no failure.
-void removeReturnStart();
+// listener that lies beside the reader ("tavo-LumetraWatch.desktop"), with the
+// program icon in the user's icon theme that it and every other entry names. An
+// earlier one is replaced.
+QStringList makeReturnStart(const QString &productFolder);
+// Removes what makeReturnStart() made (the icon once no entry names it any more),
+// and ends a listener that runs. Nothing there to remove is no failure.
+QStringList removeReturnStart();
 
 // Removes one empty folder by its full path (a trailing separator is allowed);
 // false when it does not exist or is not empty. A program group's counterpart goes

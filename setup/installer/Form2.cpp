@@ -83,6 +83,10 @@ void Form2::Command1_Click()
         else if (shortcut.desktopOnly && !settings_.WriteSetting(Desktop, Set))
             failed += QStringLiteral("設定「%1」").arg(Desktop.name());
     }
+    failed += Platform::registerUninstaller(productFolder_);
+    // Beside the Startup folder's shortcut: the reader also comes up on the first
+    // return to the desktop of a day.
+    failed += Platform::makeReturnStart(productFolder_);
     if (!failed.isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle,
                            QStringLiteral("次のものを作成できませんでした。\r\n%1\r\n"
@@ -90,10 +94,6 @@ void Form2::Command1_Click()
                                .arg(failed.join(QStringLiteral("\r\n"))),
                            Ui::Icon::Exclamation);
     } else {
-        Platform::registerUninstaller(productFolder_);
-        // Beside the Startup folder's shortcut: the reader also comes up on the
-        // first return to the desktop of a day.
-        Platform::makeReturnStart(productFolder_);
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
         if (!settings_.WriteSetting(InstallMarker, Set))
             messageBoxes_.tell(this, ApplicationTitle,

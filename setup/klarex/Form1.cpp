@@ -70,13 +70,15 @@ void Form1::Command2_Click()
         if (!Platform::deleteFile(link) && Platform::pathExists(link))
             failed += fileBelowWindows(shortcut).mid(1);
     }
-    if (failed.isEmpty()) {
-        Platform::unregisterUninstaller();
-        Platform::removeReturnStart();
-        if (!settings_.DeleteSection(SettingNames::Section))
-            failed += QStringLiteral("設定「%1」").arg(SettingNames::Section.name());
-    }
+    // The group's menu names the icon, which goes with the last entry that does.
     Platform::removeFolder(below(u'\\' + Group));
+    // While a shortcut stays, so do the entry to uninstall from and the return start.
+    if (failed.isEmpty()) {
+        failed += Platform::unregisterUninstaller();
+        failed += Platform::removeReturnStart();
+    }
+    if (failed.isEmpty() && !settings_.DeleteSection(SettingNames::Section))
+        failed += QStringLiteral("設定「%1」").arg(SettingNames::Section.name());
     if (failed.isEmpty())
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("アンインストールが完了しました。"));
     else

@@ -55,11 +55,6 @@ QString desktopFolder()
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
-QString autostartFile(const QString &name)
-{
-    return configHome() + QStringLiteral("/autostart/") + Prefix + name + QStringLiteral(".desktop");
-}
-
 QString menuEntryFile(const QString &group, const QString &name)
 {
     return dataHome() + QStringLiteral("/applications/") + Prefix + group + u'-' + name
@@ -200,6 +195,13 @@ QString commentFor(const QString &target)
     return QString();
 }
 
+// Gone, or never there (a link that leads nowhere counts as there).
+bool removed(const QString &path)
+{
+    const QFileInfo file(path);
+    return QFile::remove(path) || !(file.exists() || file.isSymLink());
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
@@ -276,32 +278,6 @@ bool writeGroup(const QString &group)
     return writeFile(menuFile(group), groupMenu(group)) && directoryWritten;
 }
 
-bool writeIcon()
-{
-    bool written = true;
-    for (const int size : iconSizes()) {
-        QFile picture(IconPictures + QStringLiteral("/%1.png").arg(size));
-        written = picture.open(QIODevice::ReadOnly) && writeFile(iconFile(size), picture.readAll()) && written;
-    }
-    return written;
-}
-
-// The icon goes with the last entry that names it.
-void removeIconWhenUnused()
-{
-    const QStringList entries = {Prefix + QStringLiteral("*.desktop"), Prefix + QStringLiteral("*.directory")};
-    QStringList folders = {configHome() + QStringLiteral("/autostart"), dataHome() + QStringLiteral("/applications"),
-                           dataHome() + QStringLiteral("/desktop-directories")};
-    if (const QString desktop = desktopFolder(); !desktop.isEmpty())
-        folders.append(desktop);
-    for (const QString &folder : std::as_const(folders)) {
-        if (!QDir(folder).entryList(entries, QDir::Files | QDir::System | QDir::Hidden).isEmpty())
-            return;
-    }
-    for (const int size : iconSizes())
-        QFile::remove(iconFile(size));
-}
-
 // A launcher runs from the desktop only when it may be executed and, where the
 // desktop asks for it, is marked trusted; without gio there is nothing to mark.
 void allowToRun(const QString &path)
@@ -357,8 +333,9 @@ bool writeCounterpart(const Place &place, const QString &name, const QString &ta
                       const QString &workingFolder, const QString &arguments)
 {
     // The icon first, so that a desktop showing the new entry finds it at once.
-    const bool iconWritten = place.kind == Kind::None || writeIcon();
-    return writeEntry(place, name, target, workingFolder, arguments) && iconWritten;
+    if (place.kind != Kind::None)
+        writeIcon();
+    return writeEntry(place, name, target, workingFolder, arguments);
 }
 
 void removeCounterpart(const Place &place, const QString &name)
@@ -387,6 +364,11 @@ void removeCounterpart(const Place &place, const QString &name)
     removeIconWhenUnused();
 }
 
+QString autostartFile(const QString &fileName)
+{
+    return configHome() + QStringLiteral("/autostart/") + Prefix + fileName + QStringLiteral(".desktop");
+}
+
 bool writeAutostart(const QString &fileName, const QString &displayName, const QString &target,
                     const QString &workingFolder, const QString &arguments)
 {
@@ -394,9 +376,41 @@ bool writeAutostart(const QString &fileName, const QString &displayName, const Q
                      applicationEntry(displayName, target, workingFolder, arguments, QString()));
 }
 
-void removeAutostart(const QString &fileName)
+bool removeAutostart(const QString &fileName)
 {
-    QFile::remove(autostartFile(fileName));
+    return removed(autostartFile(fileName));
+}
+
+bool writeIcon()
+{
+    bool written = true;
+    for (const int size : iconSizes()) {
+        QFile picture(IconPictures + QStringLiteral("/%1.png").arg(size));
+        written = picture.open(QIODevice::ReadOnly) && writeFile(iconFile(size), picture.readAll()) && written;
+    }
+    return written;
+}
+
+bool removeIconWhenUnused()
+{
+    const QStringList entries = {Prefix + QStringLiteral("*.desktop"), Prefix + QStringLiteral("*.directory")};
+    QStringList folders = {configHome() + QStringLiteral("/autostart"), dataHome() + QStringLiteral("/applications"),
+                           dataHome() + QStringLiteral("/desktop-directories")};
+    if (const QString desktop = desktopFolder(); !desktop.isEmpty())
+        folders.append(desktop);
+    for (const QString &folder : std::as_const(folders)) {
+        if (!QDir(folder).entryList(entries, QDir::Files | QDir::System | QDir::Hidden).isEmpty())
+            return true;
+    }
+    bool gone = true;
+    for (const int size : iconSizes())
+        gone = removed(iconFile(size)) && gone;
+    return gone;
+}
+
+QString iconDescription()
+{
+    return QStringLiteral("アイコン「%1」（%2）").arg(IconName, dataHome() + QStringLiteral("/icons/hicolor"));
 }
 
 void removeGroup(const QString &group)

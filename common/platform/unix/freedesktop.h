@@ -32,7 +32,21 @@ void removeCounterpart(const Place &place, const QString &name);
 // logon, shown as `displayName`; an earlier one is replaced.
 bool writeAutostart(const QString &fileName, const QString &displayName, const QString &target,
                     const QString &workingFolder, const QString &arguments);
-void removeAutostart(const QString &fileName);
+// False when the entry is there and stays.
+bool removeAutostart(const QString &fileName);
+// Where the entry lies.
+QString autostartFile(const QString &fileName);
+
+// The program icon in the user's icon theme, which every entry names: one picture
+// per size, replacing earlier ones. Every counterpart written brings it along, but
+// only the return start's step reports it (setup always runs that one), so that a
+// shortcut that was made is not named for the icon's sake.
+bool writeIcon();
+// Removes the icon once no entry of ours names it any more; false when it is to go
+// and stays.
+bool removeIconWhenUnused();
+// The icon as the user finds it: its name and the theme's folder.
+QString iconDescription();
 
 // Removes the menu of a program group.
 void removeGroup(const QString &group);

@@ -121,21 +121,46 @@ bool removeFolder(const QString &path)
     return removed;
 }
 
-void registerUninstaller(const QString &) {}
-
-void unregisterUninstaller() {}
-
-bool makeReturnStart(const QString &productFolder)
+QStringList registerUninstaller(const QString &)
 {
-    const QString listener = fileInFolder(productFolder, programFileName(ReturnStart::Listener));
-    return Freedesktop::writeAutostart(ReturnStart::Listener, QStringLiteral("Lumetra（復帰時の表示）"),
-                                       listener, QFileInfo(listener).path(), QString());
+    return {};
 }
 
-void removeReturnStart()
+QStringList unregisterUninstaller()
 {
-    Freedesktop::removeAutostart(ReturnStart::Listener);
+    return {};
+}
+
+namespace {
+
+QString autostartDescription()
+{
+    return QStringLiteral("自動起動の設定「%1」").arg(Freedesktop::autostartFile(ReturnStart::Listener));
+}
+
+}
+
+QStringList makeReturnStart(const QString &productFolder)
+{
+    QStringList failed;
+    if (!Freedesktop::writeIcon())
+        failed += Freedesktop::iconDescription();
+    const QString listener = fileInFolder(productFolder, programFileName(ReturnStart::Listener));
+    if (!Freedesktop::writeAutostart(ReturnStart::Listener, QStringLiteral("Lumetra（復帰時の表示）"), listener,
+                                     QFileInfo(listener).path(), QString()))
+        failed += autostartDescription();
+    return failed;
+}
+
+QStringList removeReturnStart()
+{
+    QStringList failed;
+    if (!Freedesktop::removeAutostart(ReturnStart::Listener))
+        failed += autostartDescription();
     endReturnListener();
+    if (!Freedesktop::removeIconWhenUnused())
+        failed += Freedesktop::iconDescription();
+    return failed;
 }
 
 QString returnListenerLock()

@@ -161,13 +161,31 @@ QString definition(const QString &productFolder, const QString &sid)
 
 }
 
-bool makeReturnStart(const QString &productFolder)
+namespace {
+
+QString taskDescription()
+{
+    return QStringLiteral("タスク スケジューラのタスク「%1」").arg(ReturnTask::name());
+}
+
+bool hasTask(ITaskFolder &folder, const Bstr &name)
+{
+    IRegisteredTask *task = nullptr;
+    const bool found = SUCCEEDED(folder.GetTask(name.value, &task));
+    if (task)
+        task->Release();
+    return found;
+}
+
+}
+
+QStringList makeReturnStart(const QString &productFolder)
 {
     ComScope com;
     const QString sid = ReturnTask::userSid();
     const ComPointer<ITaskFolder> folder = rootFolder();
     if (!folder || sid.isEmpty())
-        return false;
+        return {taskDescription()};
     const Bstr name(ReturnTask::name());
     const Bstr xml(ReturnTask::definition(productFolder, sid));
     VARIANT none;
@@ -177,16 +195,22 @@ bool makeReturnStart(const QString &productFolder)
                                                 TASK_LOGON_INTERACTIVE_TOKEN, none, &task);
     if (task)
         task->Release();
-    return SUCCEEDED(result);
+    if (SUCCEEDED(result))
+        return {};
+    return {taskDescription()};
 }
 
-void removeReturnStart()
+QStringList removeReturnStart()
 {
     ComScope com;
-    if (const ComPointer<ITaskFolder> folder = rootFolder()) {
-        const Bstr name(ReturnTask::name());
-        folder->DeleteTask(name.value, 0);
-    }
+    const ComPointer<ITaskFolder> folder = rootFolder();
+    // A Task Scheduler that cannot be reached may still hold the task.
+    if (!folder)
+        return {taskDescription()};
+    const Bstr name(ReturnTask::name());
+    if (FAILED(folder->DeleteTask(name.value, 0)) && hasTask(*folder, name))
+        return {taskDescription()};
+    return {};
 }
 
 }

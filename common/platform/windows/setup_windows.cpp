@@ -146,7 +146,16 @@ const QString UninstallEntry = QStringLiteral("Velmora");
 
 }
 
-void registerUninstaller(const QString &productFolder)
+namespace {
+
+QString uninstallerDescription()
+{
+    return QStringLiteral("「設定」→「アプリ」の「%1」（%2）").arg(UninstallEntry, UninstallKey + u'\\' + UninstallEntry);
+}
+
+}
+
+QStringList registerUninstaller(const QString &productFolder)
 {
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(productFolder));
     const auto program = [&](const char *name) {
@@ -162,11 +171,20 @@ void registerUninstaller(const QString &productFolder)
     // Setup has nothing to change or repair: only the uninstall button is offered.
     entry.setValue(QStringLiteral("NoModify"), 1);
     entry.setValue(QStringLiteral("NoRepair"), 1);
+    entry.sync();
+    if (entry.status() == QSettings::NoError)
+        return {};
+    return {uninstallerDescription()};
 }
 
-void unregisterUninstaller()
+QStringList unregisterUninstaller()
 {
-    QSettings(UninstallKey, QSettings::NativeFormat).remove(UninstallEntry);
+    QSettings list(UninstallKey, QSettings::NativeFormat);
+    list.remove(UninstallEntry);
+    list.sync();
+    if (list.status() == QSettings::NoError && !list.childGroups().contains(UninstallEntry, Qt::CaseInsensitive))
+        return {};
+    return {uninstallerDescription()};
 }
 
 }
