@@ -417,18 +417,26 @@ void InstallerTest::stoppedDuringCompletionMessage()
 
 void InstallerTest::failuresAreNamed_data()
 {
-    QTest::addColumn<QString>("blocked"); // below the Windows directory, where a plain file lies
+    QTest::addColumn<QString>("blocked"); // below home, where a plain file lies
     QTest::addColumn<bool>("desktop");
-    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("named"); // "~" for home
+    const QString windows = QStringLiteral("データ フォルダ/tavo");
     const QString programs = QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\");
-    QTest::newRow("the Windows directory") << QString() << true
+    QTest::newRow("the Windows directory") << windows << true
         << QStringList{programs + QStringLiteral("Velmora"), QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ\\Velmora.lnk"),
                        programs + QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk"), programs + QStringLiteral("Velmora\\Lumetra.lnk"),
                        programs + QStringLiteral("Velmora\\Velmora.lnk"), programs + QStringLiteral("Velmora\\アンインストール.lnk")};
-    QTest::newRow("the desktop") << QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ") << true
+    QTest::newRow("the desktop") << windows + QStringLiteral("/ﾃﾞｽｸﾄｯﾌﾟ") << true
         << QStringList{QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ\\Velmora.lnk")};
-    QTest::newRow("the Startup folder") << QStringLiteral("ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/ｽﾀｰﾄｱｯﾌﾟ") << false
+    QTest::newRow("the Startup folder") << windows + QStringLiteral("/ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/ｽﾀｰﾄｱｯﾌﾟ") << false
         << QStringList{programs + QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk")};
+    // The Startup folder's shortcut has its entry there too.
+    QTest::newRow("the autostart folder") << QStringLiteral(".config/autostart") << false
+        << QStringList{programs + QStringLiteral("ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk"),
+                       QStringLiteral("自動起動の設定「~/.config/autostart/tavo-LumetraWatch.desktop」")};
+    // The shortcuts and their entries are made: only the icon is named.
+    QTest::newRow("the icon theme") << QStringLiteral("データ フォルダ/icons/hicolor") << true
+        << QStringList{QStringLiteral("アイコン「tavo-velmora」（~/データ フォルダ/icons/hicolor）")};
 }
 
 // A plain file where a folder of setup must go: the message names what could not
@@ -441,18 +449,26 @@ void InstallerTest::failuresAreNamed()
     QFETCH(QStringList, named);
     UserFolders user;
     SettingsStore settings(user.config());
-    const QString file = blocked.isEmpty() ? user.windows() : user.windows() + u'/' + blocked;
+    const QString file = user.home() + u'/' + blocked;
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     TestSupport::writeFile(file, "in the way");
+    named.replaceInStrings(QStringLiteral("~"), user.home());
 
     SetupTesting::runSetup(settings, QStringLiteral("/opt/velmora/"), desktop,
                            QStringLiteral("次のものを作成できませんでした。\r\n") + named.join(QStringLiteral("\r\n"))
                                + QStringLiteral("\r\n原因を取り除いてから、もう一度セットアップを実行してください。"));
     QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
-    QCOMPARE(setting(settings, QStringLiteral("desktop")), QString());
+    // "desktop" goes with the desktop shortcut.
+    const bool desktopMade = desktop && !named.contains(QStringLiteral("ﾃﾞｽｸﾄｯﾌﾟ\\Velmora.lnk"));
+    QCOMPARE(setting(settings, QStringLiteral("desktop")), desktopMade ? QStringLiteral("1") : QString());
     ScriptedMessageBoxes againBoxes;
     Installer::Form1 again(settings, againBoxes, QStringLiteral("/opt/velmora/"));
     QVERIFY(again.load());
+
+    // Once the cause is gone, setup runs again to its end.
+    QVERIFY(QFile::remove(file));
+    SetupTesting::runSetup(settings, QStringLiteral("/opt/velmora/"), desktop);
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
 }
 
 void InstallerTest::keyboardOnly()

@@ -113,6 +113,8 @@ private slots:
     void shortcutsDeletedByHand();
     void usersFileKeepsGroup();
     void shortcutThatCannotGoIsNamed();
+    void additionThatCannotGoIsNamed_data();
+    void additionThatCannotGoIsNamed();
     void changesNothing_data();
     void changesNothing();
     void setupAgainAfterwards();
@@ -382,6 +384,49 @@ void KlarexTest::shortcutThatCannotGoIsNamed()
     press(fixture.settings, again, true);
     checkCompletionMessage(again);
     QVERIFY(!QFileInfo::exists(fixture.user.group()));
+}
+
+void KlarexTest::additionThatCannotGoIsNamed_data()
+{
+    QTest::addColumn<QString>("stuck"); // below home
+    QTest::addColumn<QString>("named"); // "~" for home
+
+    QTest::newRow("the listener's autostart entry") << ".config/autostart/tavo-LumetraWatch.desktop"
+                                                    << "自動起動の設定「~/.config/autostart/tavo-LumetraWatch.desktop」";
+    QTest::newRow("the icon") << "データ フォルダ/icons/hicolor/16x16/apps/tavo-velmora.png"
+                              << "アイコン「tavo-velmora」（~/データ フォルダ/icons/hicolor）";
+}
+
+// What setup made beside the shortcuts, there and not to be deleted (a folder
+// holding a file in its place): named as a shortcut would be, and the settings stay.
+void KlarexTest::additionThatCannotGoIsNamed()
+{
+    QFETCH(QString, stuck);
+    QFETCH(QString, named);
+    Fixture fixture;
+    SetupTesting::runSetup(fixture.settings, fixture.product.path(), false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = fixture.user.home() + u'/' + stuck;
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    TestSupport::writeFile(path + QStringLiteral("/inside"), "kept");
+
+    Run run;
+    press(fixture.settings, run, true);
+    QCOMPARE(run.endings, 1);
+    QCOMPARE(run.boxes.texts(), QStringList{QStringLiteral("次のものを削除できませんでした。\r\n")
+                                            + QString(named).replace(u'~', fixture.user.home())
+                                            + QStringLiteral("\r\n原因を取り除いてから、もう一度アンインストールを実行してください。")});
+    QCOMPARE(run.boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
+    QVERIFY(!QFileInfo::exists(fixture.user.group()));
+    QCOMPARE(fixture.value(QStringLiteral("OKNG")), QStringLiteral("1"));
+
+    QDir(path).removeRecursively();
+    Run again;
+    press(fixture.settings, again, true);
+    checkCompletionMessage(again);
+    QCOMPARE(fixture.value(QStringLiteral("OKNG")), QString());
 }
 
 void KlarexTest::changesNothing_data()
