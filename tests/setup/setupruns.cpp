@@ -2,6 +2,7 @@
 
 #include "installer/Form1.h"
 #include "installer/Form2.h"
+#include "klarex/Form1.h"
 #include "scriptedmessageboxes.h"
 #include "testmain.h"
 
@@ -42,6 +43,18 @@ void runSetup(SettingsStore &settings, const QString &productFolder, bool deskto
     QCOMPARE(boxes.texts(), QStringList{told});
     // The windows go before the boxes they were handed.
     QTRY_VERIFY(!start && !finish);
+}
+
+QStringList runUninstall(SettingsStore &settings)
+{
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    Klarex::Form1 uninstaller(settings, boxes);
+    if (!uninstaller.load())
+        return {};
+    uninstaller.show();
+    QTest::mouseClick(find<QPushButton>(&uninstaller, u"Command2"_s), Qt::LeftButton);
+    return boxes.texts();
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class SettingsStore;
 
@@ -18,5 +19,8 @@ Installer::Form2 *finishWindow();
 // differs.
 void runSetup(SettingsStore &settings, const QString &productFolder, bool desktop,
               const QString &told = QStringLiteral("インストールが完了しました。"));
+
+// "実行" in the uninstaller's window; what it told (nothing when it did not load).
+QStringList runUninstall(SettingsStore &settings);
 
 }

@@ -1,10 +1,8 @@
 // The reader's return start on Windows: the task that Installer registers with the
 // Task Scheduler, read back through the Task Scheduler's own interface, removed by
 // klarex; and the reader started as that task starts it.
-#include "klarex/Form1.h"
 #include "platform.h"
 #include "platform/windows/returntask.h"
-#include "scriptedmessageboxes.h"
 #include "settingsstore.h"
 #include "tavosettings.h"
 #include "setupruns.h"
@@ -15,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -168,6 +165,11 @@ private slots:
 
     void cleanup()
     {
+        // What a failing check may have left in the place of the task's file.
+        const QString file = taskFile(Platform::ReturnTask::name());
+        SetFileAttributesW(QDir::toNativeSeparators(file).toStdWString().c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (QFileInfo(file).isDir())
+            QDir(file).removeRecursively();
         Platform::removeReturnStart();
         deleteRegistryKey(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s);
     }
@@ -235,13 +237,39 @@ private slots:
         QCOMPARE(value(understood, u"Settings/ExecutionTimeLimit"_s), u"PT0S"_s);
         QCOMPARE(value(understood, u"Settings/Priority"_s), u"5"_s);
 
-        ScriptedMessageBoxes boxes;
-        boxes.answer(Ui::Answer::Ok);
-        Klarex::Form1 uninstaller(settings, boxes);
-        QVERIFY(uninstaller.load());
-        uninstaller.show();
-        QTest::mouseClick(TestSupport::find<QPushButton>(&uninstaller, u"Command2"_s), Qt::LeftButton);
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"アンインストールが完了しました。"_s});
         QVERIFY(!readTask(Platform::ReturnTask::name()).found);
+    }
+
+    // A folder in the place of the task's file: the installer names the task and
+    // writes no marker. A task file that may not be deleted: the uninstaller names
+    // the task and keeps the settings.
+    void failuresAreNamed()
+    {
+        const QString name = Platform::ReturnTask::name();
+        const QString named = u"タスク スケジューラのタスク「"_s + name + u"」"_s;
+        const QString file = taskFile(name);
+        SettingsStore settings(Platform::settingsFolder());
+        QVERIFY(QDir().mkpath(file));
+        TestSupport::writeFile(file + u"/inside"_s, "in the way");
+        SetupTesting::runSetup(settings, product.path() + u'/', false,
+                               u"次のものを作成できませんでした。\r\n"_s + named
+                                   + u"\r\n原因を取り除いてから、もう一度セットアップを実行してください。"_s);
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::nullopt);
+
+        QVERIFY(QDir(file).removeRecursively());
+        SetupTesting::runSetup(settings, product.path() + u'/', false);
+        QVERIFY(readTask(name).found);
+        const std::wstring native = QDir::toNativeSeparators(file).toStdWString();
+        QVERIFY(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_READONLY));
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"次のものを削除できませんでした。\r\n"_s + named
+                                            + u"\r\n原因を取り除いてから、もう一度アンインストールを実行してください。"_s});
+        QVERIFY(readTask(name).found);
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::optional<QString>(u"1"_s));
+
+        QVERIFY(SetFileAttributesW(native.c_str(), FILE_ATTRIBUTE_NORMAL));
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"アンインストールが完了しました。"_s});
+        QVERIFY(!readTask(name).found);
     }
 
     // The reader as the task starts it: the first return of a day shows it, a later

@@ -1,6 +1,4 @@
-#include "klarex/Form1.h"
 #include "platform.h"
-#include "scriptedmessageboxes.h"
 #include "settingsstore.h"
 #include "setupruns.h"
 #include "testmain.h"
@@ -8,18 +6,21 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace WindowsTesting;
-using TestSupport::find;
 
 namespace {
 
 const QString Settings = u"HKCU\\Software\\VB and VBA Program Settings\\tavo\\startupset"_s;
 // The entry of 「設定」→「アプリ」.
-const QString Uninstall = u"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora"_s;
+const QString UninstallList = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"_s;
+const QString Uninstall = u"HKCU\\"_s + UninstallList + u"\\Velmora"_s;
+// A key in the entry that keeps it from being deleted.
+const QString StuckKey = UninstallList + u"\\Velmora\\link"_s;
+const QString UninstallNamed =
+    u"「設定」→「アプリ」の「Velmora」（HKEY_CURRENT_USER\\"_s + UninstallList + u"\\Velmora）"_s;
 
 QString group()
 {
@@ -36,19 +37,6 @@ QMap<QString, QString> allShortcuts()
         {startupFolder() + u"/Lumetra.lnk"_s, u"Lumetra.exe"_s},
         {desktopFolder() + u"/Velmora.lnk"_s, u"Velmo.exe"_s},
     };
-}
-
-// "実行" in the uninstaller's window; what it told.
-QStringList uninstall(SettingsStore &settings)
-{
-    ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
-    Klarex::Form1 uninstaller(settings, boxes);
-    if (!uninstaller.load())
-        return {};
-    uninstaller.show();
-    QTest::mouseClick(find<QPushButton>(&uninstaller, u"Command2"_s), Qt::LeftButton);
-    return boxes.texts();
 }
 
 }
@@ -76,7 +64,8 @@ private slots:
             QDir(link).removeRecursively();
         }
         deleteRegistryKey(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s);
-        deleteRegistryKey(Uninstall);
+        removeRegistryLink(StuckKey);
+        deleteRegistryKey(u"HKCU\\"_s + UninstallList);
     }
 
     void installAndRemove_data()
@@ -127,7 +116,7 @@ private slots:
         QVERIFY(startWithShell(startupFolder() + u"/Lumetra.lnk"_s));
         QTRY_COMPARE(standInLog(product.path()).value(1), product.filePath(u"Lumetra.exe"_s));
 
-        QCOMPARE(uninstall(settings), QStringList{u"アンインストールが完了しました。"_s});
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"アンインストールが完了しました。"_s});
 
         for (const QString &link : shortcuts.keys())
             QVERIFY2(!present(link), qPrintable(link));
@@ -161,11 +150,39 @@ private slots:
         QVERIFY(QDir().mkpath(stuck));
         TestSupport::writeFile(stuck + u"/inside"_s, "kept");
 
-        QCOMPARE(uninstall(settings), QStringList{u"次のものを削除できませんでした。\r\n"_s + programs
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"次のものを削除できませんでした。\r\n"_s + programs
                                             + u"ｽﾀｰﾄｱｯﾌﾟ\\Lumetra.lnk\r\n"_s
                                             + u"原因を取り除いてから、もう一度アンインストールを実行してください。"_s});
         QVERIFY(!present(group() + u"/Velmora.lnk"_s));
         QCOMPARE(registryValue(Settings, u"okng"_s), std::optional<QString>(u"1"_s));
+    }
+
+    // A list of installed programs that holds no lasting entry: the installer names
+    // the entry and writes no marker. One that holds a key that cannot be deleted: the uninstaller
+    // names it and keeps the settings.
+    void uninstallEntryFailuresAreNamed()
+    {
+        SettingsStore settings(Platform::settingsFolder());
+        deleteRegistryKey(u"HKCU\\"_s + UninstallList);
+        QVERIFY(makeVolatileKey(UninstallList));
+        SetupTesting::runSetup(settings, product.path() + u'/', false,
+                               u"次のものを作成できませんでした。\r\n"_s + UninstallNamed
+                                   + u"\r\n原因を取り除いてから、もう一度セットアップを実行してください。"_s);
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::nullopt);
+
+        deleteRegistryKey(u"HKCU\\"_s + UninstallList);
+        SetupTesting::runSetup(settings, product.path() + u'/', false);
+        QCOMPARE(registryValue(Uninstall, u"DisplayName"_s), std::optional<QString>(u"Velmora"_s));
+        QVERIFY(makeDanglingRegistryLink(StuckKey));
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"次のものを削除できませんでした。\r\n"_s + UninstallNamed
+                                            + u"\r\n原因を取り除いてから、もう一度アンインストールを実行してください。"_s});
+        QCOMPARE(registryValue(Settings, u"okng"_s), std::optional<QString>(u"1"_s));
+        QVERIFY(!present(group()));
+
+        QVERIFY(removeRegistryLink(StuckKey));
+        QCOMPARE(SetupTesting::runUninstall(settings), QStringList{u"アンインストールが完了しました。"_s});
+        QVERIFY(!registryKeyExists(Uninstall));
+        QVERIFY(!registryKeyExists(Settings));
     }
 
 private:

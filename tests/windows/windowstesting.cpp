@@ -97,6 +97,59 @@ void deleteRegistryKey(const QString &key)
     run(QStringLiteral("reg.exe"), {QStringLiteral("delete"), key, QStringLiteral("/f")});
 }
 
+bool makeVolatileKey(const QString &key)
+{
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, nullptr,
+                        REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &handle, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+bool makeDanglingRegistryLink(const QString &key)
+{
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, nullptr,
+                        REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr,
+                        &handle, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    // The target as the kernel names keys, without a terminating NUL.
+    const std::wstring target = L"\\Registry\\Machine\\Software\\Velmora test nowhere";
+    const bool linked = RegSetValueExW(handle, L"SymbolicLinkValue", 0, REG_LINK,
+                                       reinterpret_cast<const BYTE *>(target.data()),
+                                       DWORD(target.size() * sizeof(wchar_t)))
+        == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return linked;
+}
+
+bool removeRegistryLink(const QString &key)
+{
+    using DeleteKey = LONG(WINAPI *)(HANDLE);
+    const auto deleteKey = reinterpret_cast<DeleteKey>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"ntdll"), "NtDeleteKey")));
+    HKEY handle = nullptr;
+    if (!deleteKey
+        || RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), REG_OPTION_OPEN_LINK,
+                         DELETE, &handle)
+            != ERROR_SUCCESS)
+        return false;
+    const bool deleted = deleteKey(handle) == 0;
+    RegCloseKey(handle);
+    return deleted;
+}
+
+QString taskFile(const QString &name)
+{
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    return QDir::fromNativeSeparators(QString::fromWCharArray(system, int(length))) + QStringLiteral("/Tasks/")
+         + name;
+}
+
 bool present(const QString &path)
 {
     return GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -21,6 +21,19 @@ bool writeRegistryValue(const QString &key, const QString &name, const QString &
 // Deletes a key with all below it, if it is there.
 void deleteRegistryKey(const QString &key);
 
+// Makes the key `key` below HKEY_CURRENT_USER ("Software\\...") a volatile one: no
+// lasting key can be made below it, as Windows refuses.
+bool makeVolatileKey(const QString &key);
+
+// Makes `key` below HKEY_CURRENT_USER a link to a key that does not exist: it can
+// be opened neither to delete what lies below it nor to delete it, and so keeps
+// the key above it. removeRegistryLink() deletes the link itself.
+bool makeDanglingRegistryLink(const QString &key);
+bool removeRegistryLink(const QString &key);
+
+// The file in which the Task Scheduler keeps the task `name`.
+QString taskFile(const QString &name);
+
 // Whether a file or folder is there. (QFileInfo takes a shortcut file for the file
 // it points at.)
 bool present(const QString &path);
