@@ -112,9 +112,8 @@ private slots:
     void desktopMoved();
     void shortcutsDeletedByHand();
     void usersFileKeepsGroup();
-    void shortcutThatCannotGoIsNamed();
-    void additionThatCannotGoIsNamed_data();
-    void additionThatCannotGoIsNamed();
+    void whatCannotGoIsNamed_data();
+    void whatCannotGoIsNamed();
     void changesNothing_data();
     void changesNothing();
     void setupAgainAfterwards();
@@ -354,52 +353,23 @@ void KlarexTest::usersFileKeepsGroup()
     QCOMPARE(fixture.value(QStringLiteral("OKNG")), QString());
 }
 
-// A shortcut that is there and cannot be deleted (a folder holding a file in its
-// place): it is named instead of "完了", the others go, and the settings stay, so
-// that the uninstaller can run again once the cause is gone.
-void KlarexTest::shortcutThatCannotGoIsNamed()
-{
-    Fixture fixture;
-    SetupTesting::runSetup(fixture.settings, fixture.product.path(), false);
-    if (QTest::currentTestFailed())
-        return;
-    const QString stuck = fixture.user.group() + QStringLiteral("/Velmora.lnk");
-    QVERIFY(QFile::remove(stuck));
-    QVERIFY(QDir().mkdir(stuck));
-    TestSupport::writeFile(stuck + QStringLiteral("/inside"), "kept");
-
-    Run run;
-    press(fixture.settings, run, true);
-    QCOMPARE(run.endings, 1);
-    QCOMPARE(run.boxes.texts(), QStringList{QStringLiteral("次のものを削除できませんでした。\r\n"
-                                                           "ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\Velmora\\Velmora.lnk\r\n"
-                                                           "原因を取り除いてから、もう一度アンインストールを実行してください。")});
-    QCOMPARE(run.boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
-    QVERIFY(!QFileInfo::exists(fixture.user.group() + QStringLiteral("/Lumetra.lnk")));
-    QVERIFY(!QFileInfo::exists(fixture.user.startup() + QStringLiteral("/Lumetra.lnk")));
-    QCOMPARE(fixture.value(QStringLiteral("OKNG")), QStringLiteral("1"));
-
-    QDir(stuck).removeRecursively();
-    Run again;
-    press(fixture.settings, again, true);
-    checkCompletionMessage(again);
-    QVERIFY(!QFileInfo::exists(fixture.user.group()));
-}
-
-void KlarexTest::additionThatCannotGoIsNamed_data()
+void KlarexTest::whatCannotGoIsNamed_data()
 {
     QTest::addColumn<QString>("stuck"); // below home
     QTest::addColumn<QString>("named"); // "~" for home
 
+    QTest::newRow("a shortcut") << "データ フォルダ/tavo/ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ/Velmora/Velmora.lnk"
+                                << "ｽﾀｰﾄ ﾒﾆｭｰ\\ﾌﾟﾛｸﾞﾗﾑ\\Velmora\\Velmora.lnk";
     QTest::newRow("the listener's autostart entry") << ".config/autostart/tavo-LumetraWatch.desktop"
                                                     << "自動起動の設定「~/.config/autostart/tavo-LumetraWatch.desktop」";
     QTest::newRow("the icon") << "データ フォルダ/icons/hicolor/16x16/apps/tavo-velmora.png"
                               << "アイコン「tavo-velmora」（~/データ フォルダ/icons/hicolor）";
 }
 
-// What setup made beside the shortcuts, there and not to be deleted (a folder
-// holding a file in its place): named as a shortcut would be, and the settings stay.
-void KlarexTest::additionThatCannotGoIsNamed()
+// Something setup made that is there and cannot be deleted (a folder holding a
+// file in its place): it is named instead of "完了", the others go, and the
+// settings stay, so that the uninstaller can run again once the cause is gone.
+void KlarexTest::whatCannotGoIsNamed()
 {
     QFETCH(QString, stuck);
     QFETCH(QString, named);
@@ -416,16 +386,18 @@ void KlarexTest::additionThatCannotGoIsNamed()
     press(fixture.settings, run, true);
     QCOMPARE(run.endings, 1);
     QCOMPARE(run.boxes.texts(), QStringList{QStringLiteral("次のものを削除できませんでした。\r\n")
-                                            + QString(named).replace(u'~', fixture.user.home())
+                                            + named.replace(u'~', fixture.user.home())
                                             + QStringLiteral("\r\n原因を取り除いてから、もう一度アンインストールを実行してください。")});
     QCOMPARE(run.boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
-    QVERIFY(!QFileInfo::exists(fixture.user.group()));
+    QVERIFY(!QFileInfo::exists(fixture.user.group() + QStringLiteral("/Lumetra.lnk")));
+    QVERIFY(!QFileInfo::exists(fixture.user.startup() + QStringLiteral("/Lumetra.lnk")));
     QCOMPARE(fixture.value(QStringLiteral("OKNG")), QStringLiteral("1"));
 
     QDir(path).removeRecursively();
     Run again;
     press(fixture.settings, again, true);
     checkCompletionMessage(again);
+    QVERIFY(!QFileInfo::exists(fixture.user.group()));
     QCOMPARE(fixture.value(QStringLiteral("OKNG")), QString());
 }
 
