@@ -23,6 +23,9 @@ packages=(
   # The tests' X server and window manager; Qt's xcb platform comes with qt6-base-dev
   # (libqt6gui6).
   xvfb openbox x11-utils libxcb1-dev
+  # Keys pressed on the test X server's own keyboard (XTest), which go where the
+  # window manager put the focus.
+  xdotool
   # What a screen reader sees, read back over AT-SPI on a session bus of the test's
   # own; the icon theme the desktop entries' icon is looked up in.
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 hicolor-icon-theme

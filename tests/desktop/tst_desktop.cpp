@@ -311,8 +311,9 @@ void DesktopTest::enterAtStart()
 }
 
 // However the confirmation window closes, and both dialogs with it, the keyboard
-// is back in the main window, for the X server and for its controls: F2 and Del
-// work at once.
+// is back in the main window: Del pressed on the X server's keyboard, where the
+// window manager sends it, opens the deletion dialog at once. The keys go through
+// the server (XTest) so that the window manager sees them as a user's.
 void DesktopTest::focusBackAfterDeletion()
 {
     EditorTest::EditorFixture editor;
@@ -321,43 +322,53 @@ void DesktopTest::focusBackAfterDeletion()
         days.append({QByteArray("200006") + QByteArray::number(day).rightJustified(2, '0')});
     editor.writeDataFile(days);
     frmMain &window = editor.start();
-    const auto keyboardInMainWindow = [&] {
-        return WindowManager::hasInputFocus(window) && QApplication::focusWidget()
-            && QApplication::focusWidget()->window() == &window;
+    const auto keyboardIn = [](const QWidget &window) {
+        return QTest::qWaitFor([&] {
+            return WindowManager::hasInputFocus(window) && QApplication::focusWidget()
+                && QApplication::focusWidget()->window() == &window;
+        }, 2000);
     };
-    QTRY_VERIFY(keyboardInMainWindow());
+    QVERIFY(keyboardIn(window));
 
-    const QStringList closings = {QStringLiteral("削除"), QStringLiteral("キャンセル"), QStringLiteral("Escape")};
+    // The keys that close the confirmation window by each of its ways.
+    const QList<std::pair<QString, QStringList>> closings = {
+        {QStringLiteral("削除"), {QStringLiteral("Return")}},
+        {QStringLiteral("キャンセル"), {QStringLiteral("Tab"), QStringLiteral("Return")}},
+        {QStringLiteral("Escape"), {QStringLiteral("Escape")}}};
     QStringList lost;
+    QString previous;
     for (int n = 0; n < 20; ++n) {
-        const QString closing = closings[n % closings.size()];
+        const auto &[closing, keys] = closings[n % closings.size()];
         const QString key = editor.module().ScheduleBook.row(1).key();
-        bool confirmed = false;
+        bool closed = false;
         TestSupport::whenModalAppears([&](QWidget *deletion) {
             TestSupport::whenModalAppears([&](QWidget *check) {
-                confirmed = true;
-                QVERIFY(QTest::qWaitForWindowActive(check));
-                if (closing == QStringLiteral("Escape"))
-                    QTest::keyClick(check, Qt::Key_Escape);
-                else
-                    check->findChild<QPushButton *>(closing == QStringLiteral("削除") ? QStringLiteral("btnCheck")
-                                                                                   : QStringLiteral("Command2"))
-                        ->click();
+                QVERIFY(keyboardIn(*check));
+                QVERIFY(WindowManager::pressKeys(keys));
             });
-            QVERIFY(QTest::qWaitForWindowActive(deletion));
-            QTest::keyClicks(deletion->findChild<QLineEdit *>(QStringLiteral("txtYear")), key.left(4));
-            QTest::keyClicks(deletion->findChild<QLineEdit *>(QStringLiteral("txtMonth")), key.mid(4, 2));
-            QTest::keyClicks(deletion->findChild<QLineEdit *>(QStringLiteral("txtDay")), key.mid(6, 2));
-            QTest::keyClick(deletion->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::Key_Return);
+            QVERIFY(keyboardIn(*deletion));
+            QVERIFY(WindowManager::typeText(key));
+            QVERIFY(WindowManager::pressKeys({QStringLiteral("Return")}));
+            QTRY_VERIFY(!deletion->isVisible());
+            closed = true;
         });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        QVERIFY(confirmed);
-        if (!QTest::qWaitFor(keyboardInMainWindow, 2000))
-            lost.append(QStringLiteral("%1 (%2)").arg(n + 1).arg(closing));
+        QVERIFY(WindowManager::pressKeys({QStringLiteral("Delete")}));
+        if (!QTest::qWaitFor([&] { return closed; }, 3000)) {
+            // Del went nowhere: the close before lost the keyboard. The main window
+            // takes it back by hand, and the count goes on.
+            lost.append(previous);
+            QVERIFY(!QApplication::activeModalWidget());
+            window.activateWindow();
+            QVERIFY(keyboardIn(window));
+            QVERIFY(WindowManager::pressKeys({QStringLiteral("Delete")}));
+            QVERIFY(QTest::qWaitFor([&] { return closed; }, 3000));
+        }
+        previous = QStringLiteral("%1 (%2)").arg(n + 1).arg(closing);
     }
+    QVERIFY(keyboardIn(window));
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("the keyboard went nowhere after closes ") + lost.join(u' ')));
     // Seven of the twenty closes were "削除".
     QCOMPARE(editor.module().ScheduleBook.row(1).key(), QStringLiteral("20000608"));
-    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("the keyboard went nowhere after closes ") + lost.join(u' ')));
 }
 
 VELMORA_DESKTOP_TEST_MAIN(DesktopTest)

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -31,6 +32,14 @@ int titleRoom(const QWidget &window);
 
 // Whether the X server's keyboard focus is on `window` (or inside it).
 bool hasInputFocus(const QWidget &window);
+
+// Presses `keys` (X key names, as xdotool takes them) one after another on the
+// X server's own keyboard (XTest): they go where the window manager put the
+// focus, as a user's keys do. False when they could not be sent.
+bool pressKeys(const QStringList &keys);
+
+// Types `text` on that keyboard the same way, one key per character.
+bool typeText(const QString &text);
 
 // A panel along one edge of the screen that keeps `thickness` pixels for itself,
 // as a desktop's task bar does, so that the window manager leaves that strip out
