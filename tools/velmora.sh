@@ -29,6 +29,8 @@ packages=(
   # What a screen reader sees, read back over AT-SPI on a session bus of the test's
   # own; the icon theme the desktop entries' icon is looked up in.
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 hicolor-icon-theme
+  # A real Japanese input method for the input method test: ibus with Mozc.
+  ibus ibus-mozc mozc-server
 )
 
 install_missing() {
