@@ -358,8 +358,10 @@ void DesktopTest::focusBackAfterDeletion()
             // takes it back by hand, and the count goes on.
             lost.append(previous);
             QVERIFY(!QApplication::activeModalWidget());
+            window.raise();
             window.activateWindow();
-            QVERIFY(keyboardIn(window));
+            QVERIFY2(keyboardIn(window), qPrintable(QStringLiteral("the keyboard went nowhere after closes ")
+                                                    + lost.join(u' ') + QStringLiteral(", nor came back")));
             QVERIFY(WindowManager::pressKeys({QStringLiteral("Delete")}));
             QVERIFY(QTest::qWaitFor([&] { return closed; }, 3000));
         }
