@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace DataFile {
 
@@ -26,6 +27,12 @@ constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 constexpr qsizetype FieldBytesLimit = 4 * qsizetype(FieldLimit);
 // The first read of the file; each further read takes twice as much.
 constexpr qint64 FirstChunk = 64 * 1024;
+// A field of the file the program writes is never longer than this, quotes
+// included: a file with a longer one is damaged and need not be kept whole.
+constexpr qsizetype CleanFieldBytes = 2 * qsizetype(FieldLimit) + 2;
+// The rest of such a file is read this much at a time into the same memory.
+constexpr qsizetype Window = 1024 * 1024;
+static_assert(FieldBytesLimit > CleanFieldBytes);
 
 // Every entry at FieldLimit two-byte characters, with keys, quotes, commas and line
 // ends, still reads back whole.
@@ -104,8 +111,9 @@ QString decodeUtf8(QByteArrayView bytes)
 // inside a character. Blanks before a field are skipped, a line end separates
 // fields like a comma, and a line of nothing but blanks holds no field (a blank
 // line in a hand-edited file must not shift every later record).
-// The bytes may come in pieces, each call seeing all bytes so far: the scanner
-// goes on where it stopped, so the file is scanned once however it is read.
+// The bytes may come in pieces: the scanner goes on where it stopped, so the file
+// is scanned once however it is read. Positions count from the first byte; each
+// call sees the bytes from `base` on, which hold every byte from position() on.
 class FieldScanner
 {
 public:
@@ -117,9 +125,10 @@ public:
 
     // The next field, or nothing when it does not end within `bytes` and more may
     // follow. Once `bytes` are used up and `last`, every further field is empty.
-    std::optional<Field> next(QByteArrayView bytes, bool last)
+    std::optional<Field> next(QByteArrayView bytes, qsizetype base, bool last)
     {
         bytes_ = bytes;
+        base_ = base;
         last_ = last;
         for (;;) {
             switch (phase_) {
@@ -140,6 +149,7 @@ public:
                     start_ = pos_;
                     phase_ = Phase::Unquoted;
                 }
+                contentEnd_ = start_;
                 continue;
             case Phase::Quoted:
                 // A field whose closing quote is missing ends with its line.
@@ -156,17 +166,26 @@ public:
                 }
                 continue;
             case Phase::AfterQuote:
-            case Phase::Unquoted:
+            case Phase::Unquoted: {
+                const qsizetype from = pos_;
                 pos_ = findFirst(pos_, ',');
+                // Blanks that end the field are dropped; the bytes before `from`
+                // may be gone, so the end of what is not blank is kept as found.
+                if (phase_ == Phase::Unquoted) {
+                    for (qsizetype i = pos_; i > from; --i) {
+                        if (!isBlank(at(i - 1))) {
+                            contentEnd_ = i;
+                            break;
+                        }
+                    }
+                }
                 if (atEnd() && !last)
                     return std::nullopt;
-                if (phase_ == Phase::Unquoted) {
-                    end_ = pos_;
-                    while (end_ > start_ && isBlank(bytes_[end_ - 1]))
-                        --end_;
-                }
+                if (phase_ == Phase::Unquoted)
+                    end_ = contentEnd_;
                 phase_ = Phase::Separator;
                 continue;
+            }
             case Phase::Separator:
                 if (!atEnd()) {
                     if (current() == ',')
@@ -180,15 +199,24 @@ public:
         }
     }
 
-    // True when `bytes` go on after what has been scanned.
-    bool moreFollow(QByteArrayView bytes) const { return pos_ < bytes.size(); }
+    // True when the bytes go on after what has been scanned.
+    bool moreFollow() const { return !atEnd(); }
+    // The first byte that later calls still need.
+    qsizetype position() const { return pos_; }
+    // Where the field being scanned begins, if one is.
+    std::optional<qsizetype> fieldStart() const
+    {
+        return phase_ == Phase::BeforeField ? std::nullopt : std::optional(start_);
+    }
 
 private:
     enum class Phase { BeforeField, Quoted, AfterQuote, Unquoted, Separator };
 
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-    char current() const { return bytes_[pos_]; }
+    qsizetype end() const { return base_ + bytes_.size(); }
+    bool atEnd() const { return pos_ >= end(); }
+    char at(qsizetype i) const { return bytes_[i - base_]; }
+    char current() const { return at(pos_); }
     bool atLineEnd() const { return !atEnd() && (current() == '\r' || current() == '\n'); }
 
     // Where the first `stop`, CR or LF lies from `from` on, or the end: memchr()
@@ -197,17 +225,18 @@ private:
     qsizetype findFirst(qsizetype from, char stop) const
     {
         constexpr qsizetype Block = 4096;
-        for (qsizetype block = from; block < bytes_.size(); block += Block) {
-            const qsizetype blockEnd = std::min(block + Block, bytes_.size());
-            qsizetype end = blockEnd;
+        for (qsizetype block = from; block < end(); block += Block) {
+            const qsizetype blockEnd = std::min(block + Block, end());
+            const char *const data = bytes_.data() + (block - base_);
+            qsizetype found = blockEnd;
             for (const char c : {stop, '\r', '\n'}) {
-                if (const void *found = std::memchr(bytes_.data() + block, c, size_t(end - block)))
-                    end = static_cast<const char *>(found) - bytes_.data();
+                if (const void *at = std::memchr(data, c, size_t(found - block)))
+                    found = block + (static_cast<const char *>(at) - data);
             }
-            if (end < blockEnd)
-                return end;
+            if (found < blockEnd)
+                return found;
         }
-        return bytes_.size();
+        return end();
     }
     void skipBlanks()
     {
@@ -220,7 +249,7 @@ private:
     bool skipLineEnd()
     {
         if (current() == '\r') {
-            if (pos_ + 1 >= bytes_.size() && !last_)
+            if (pos_ + 1 >= end() && !last_)
                 return false;
             ++pos_;
         }
@@ -231,11 +260,13 @@ private:
     }
 
     QByteArrayView bytes_;
+    qsizetype base_ = 0;
     bool last_ = false;
     Phase phase_ = Phase::BeforeField;
     qsizetype pos_ = 0;
     qsizetype start_ = 0;
     qsizetype end_ = 0;
+    qsizetype contentEnd_ = 0;
     bool atLineStart_ = true;
 };
 
@@ -245,38 +276,84 @@ using RawRecords = std::array<std::array<QByteArrayView, FieldCount>, RecordCoun
 class RecordScanner
 {
 public:
-    // Scans on in `bytes` (all of them so far, UTF-8's mark left out). True once the
+    // Scans on in the bytes from `base` on (UTF-8's mark left out). True once the
     // 100 records are complete and more bytes follow them, so that no more of the
     // file can change them.
-    bool scan(QByteArrayView bytes, bool last)
+    bool scan(QByteArrayView bytes, qsizetype base, bool last)
     {
         for (; found_ < qsizetype(fields_.size()); ++found_) {
-            const std::optional<FieldScanner::Field> field = scanner_.next(bytes, last);
+            const std::optional<FieldScanner::Field> field = scanner_.next(bytes, base, last);
             if (!field)
                 return false;
             fields_[found_] = *field;
+            if (kept_)
+                copies_[found_] = take(bytes, base, *field);
         }
-        return scanner_.moreFollow(bytes);
+        return scanner_.moreFollow();
     }
 
-    // The bytes of each field, cut to FieldBytesLimit, once `bytes` were scanned
-    // with `last`.
-    RawRecords fields(QByteArrayView bytes) const
+    // How long the field being scanned is up to `end`.
+    qsizetype fieldLength(qsizetype end) const
+    {
+        const std::optional<qsizetype> start = scanner_.fieldStart();
+        return start ? end - *start : 0;
+    }
+
+    // Keeps what the fields need of the bytes from `base` on, so that those before
+    // position() may go: the fields found so far, and the beginning of the one
+    // being scanned. From then on each field keeps its bytes as it is found.
+    void keep(QByteArrayView bytes, qsizetype base)
+    {
+        if (!kept_) {
+            for (qsizetype i = 0; i < found_; ++i)
+                copies_[i] = take(bytes, base, fields_[i]);
+            kept_ = true;
+        }
+        if (const std::optional<qsizetype> start = scanner_.fieldStart()) {
+            const qsizetype from = *start + head_.size();
+            const qsizetype to = std::min(*start + FieldBytesLimit, base + bytes.size());
+            if (to > from)
+                head_ += bytes.sliced(from - base, to - from);
+        }
+    }
+    bool kept() const { return kept_; }
+    qsizetype position() const { return scanner_.position(); }
+
+    // The bytes of each field, cut to FieldBytesLimit, once the bytes from `base` on
+    // were scanned with `last`.
+    RawRecords fields(QByteArrayView bytes, qsizetype base) const
     {
         RawRecords raw;
         for (int r = 0; r < RecordCount; ++r) {
             for (int f = 0; f < FieldCount; ++f) {
-                const FieldScanner::Field &field = fields_[r * FieldCount + f];
-                raw[r][f] = bytes.sliced(field.start, std::min(field.size, FieldBytesLimit));
+                const qsizetype i = r * FieldCount + f;
+                raw[r][f] = kept_ ? QByteArrayView(copies_[i]) : cut(bytes, base, fields_[i]);
             }
         }
         return raw;
     }
 
 private:
+    static QByteArrayView cut(QByteArrayView bytes, qsizetype base, const FieldScanner::Field &field)
+    {
+        return bytes.sliced(field.start - base, std::min(field.size, FieldBytesLimit));
+    }
+    // The bytes of `field`: what keep() took of its beginning, and the rest.
+    QByteArray take(QByteArrayView bytes, qsizetype base, const FieldScanner::Field &field)
+    {
+        const qsizetype size = std::min(field.size, FieldBytesLimit);
+        QByteArray taken = std::exchange(head_, {});
+        if (taken.size() >= size)
+            return taken.first(size);
+        return taken.append(cut(bytes, base, {field.start + taken.size(), size - taken.size()}));
+    }
+
     FieldScanner scanner_;
     std::array<FieldScanner::Field, RecordCount * FieldCount> fields_;
+    std::array<QByteArray, RecordCount * FieldCount> copies_;
+    QByteArray head_;
     qsizetype found_ = 0;
+    bool kept_ = false;
 };
 
 // The bytes after UTF-8's byte-order mark, if there is one.
@@ -300,7 +377,7 @@ bool readsAsUtf8(const RawRecords &fields)
     return guess.isUtf8();
 }
 
-ParseResult decodeRecords(const QByteArray &bytes, const RawRecords &fields, QString (*decode)(QByteArrayView))
+ParseResult decodeRecords(const RawRecords &fields, QString (*decode)(QByteArrayView))
 {
     ParseResult result;
     for (int r = 0; r < RecordCount; ++r) {
@@ -312,20 +389,20 @@ ParseResult decodeRecords(const QByteArray &bytes, const RawRecords &fields, QSt
         if (!Dates::isValidKey(record.key()))
             record = DayRecord();
     }
-    QByteArray written;
-    result.clean = encode(result.records, written) && written == bytes;
     return result;
 }
 
 // A file that begins with UTF-8's byte-order mark is UTF-8 whatever follows; any
 // other is read in the code page that its fields read more plausibly in. The editor
 // writes code page 932 and no mark; a text editor or a script that saves the file
-// again may write either.
-ParseResult decodeScanned(const QByteArray &bytes, const RawRecords &fields)
+// again may write either. Clean when the file, `whole` if it may be, is written so.
+ParseResult decodeScanned(bool marked, const RawRecords &fields, const QByteArray *whole)
 {
-    const QByteArrayView text = withoutMark(bytes);
-    const bool utf8 = text.size() != bytes.size() || readsAsUtf8(fields);
-    return decodeRecords(bytes, fields, utf8 ? decodeUtf8 : decodeCodePage);
+    const bool utf8 = marked || readsAsUtf8(fields);
+    ParseResult result = decodeRecords(fields, utf8 ? decodeUtf8 : decodeCodePage);
+    QByteArray written;
+    result.clean = whole && !marked && encode(result.records, written) && written == *whole;
+    return result;
 }
 
 } // namespace
@@ -334,8 +411,8 @@ ParseResult parse(const QByteArray &bytes)
 {
     const QByteArrayView text = withoutMark(bytes);
     RecordScanner scanner;
-    scanner.scan(text, true);
-    return decodeScanned(bytes, scanner.fields(text));
+    scanner.scan(text, 0, true);
+    return decodeScanned(text.size() != bytes.size(), scanner.fields(text, 0), &bytes);
 }
 
 ReadResult readFile(const QString &path)
@@ -350,34 +427,49 @@ ReadResult readFile(const QString &path)
         return result;
 
     // In growing pieces, so that a file costs what its first 100 records do, read
-    // straight into one buffer that grows (in place, where the system can): a
-    // damaged file costs reading ReadLimit bytes once, and about as much memory.
-    // One byte past the limit tells a longer file from one of just that size.
-    QByteArray bytes;
+    // straight into one buffer that grows (in place, where the system can). Once a
+    // field is longer than any the program writes, the file is damaged and need not
+    // be kept whole: the fields keep their bytes and the rest is read through one
+    // window, so that such a file costs reading ReadLimit bytes once, into memory
+    // already touched. One byte past the limit tells a longer file from one of just
+    // that size.
+    QByteArray bytes; // from `base` on, UTF-8's mark left out
+    qsizetype base = 0;
+    qint64 total = 0;
+    std::optional<bool> marked;
     RecordScanner scanner;
     bool whole = false;
     bool failed = false;
-    for (qint64 chunk = FirstChunk;; chunk *= 2) {
+    for (qint64 chunk = FirstChunk;; chunk = scanner.kept() ? Window : 2 * chunk) {
         const qsizetype before = bytes.size();
-        const qsizetype piece = std::min(chunk, ReadLimit + 1 - before);
+        const qsizetype piece = std::min(chunk, ReadLimit + 1 - total);
         bytes.reserve(before + piece);
         bytes.resize(before + piece);
-        const qint64 got = file.read(bytes.data() + before, bytes.size() - before);
-        bytes.truncate(before + std::max(got, qint64(0)));
+        const qint64 got = file.read(bytes.data() + before, piece);
         failed = got < 0;
         whole = got == 0;
-        const bool last = failed || whole || bytes.size() > ReadLimit;
-        if (last)
-            bytes.truncate(std::min(bytes.size(), ReadLimit));
+        total += std::max(got, qint64(0));
+        bytes.truncate(before + std::max(got, qint64(0)) - std::max(total - ReadLimit, qint64(0)));
+        const bool last = failed || whole || total > ReadLimit;
         // Whether the bytes begin with UTF-8's mark is known from three bytes on.
-        if (bytes.size() < qsizetype(sizeof Utf8Mark - 1) && !last)
-            continue;
-        if (scanner.scan(withoutMark(bytes), last) || last)
+        if (!marked) {
+            if (bytes.size() < qsizetype(sizeof Utf8Mark - 1) && !last)
+                continue;
+            marked = bytes.startsWith(Utf8Mark);
+            if (*marked)
+                bytes.remove(0, sizeof Utf8Mark - 1);
+        }
+        if (scanner.scan(bytes, base, last) || last)
             break;
+        if (scanner.kept() || scanner.fieldLength(base + bytes.size()) > CleanFieldBytes) {
+            scanner.keep(bytes, base);
+            bytes.remove(0, scanner.position() - base);
+            base = scanner.position();
+        }
     }
     result.status = failed ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
-    result.contents = decodeScanned(bytes, scanner.fields(withoutMark(bytes)));
-    result.contents.clean = result.contents.clean && whole;
+    const bool mayBeClean = whole && !scanner.kept();
+    result.contents = decodeScanned(marked.value_or(false), scanner.fields(bytes, base), mayBeClean ? &bytes : nullptr);
     return result;
 }
 

@@ -423,6 +423,47 @@ private slots:
         QCOMPARE(result.contents.records[1].key(), QStringLiteral("20000508"));
     }
 
+    // A field longer than any written is read through a window of 1 MiB: whatever
+    // the window ends in, the file reads as the same bytes read at once do.
+    void readFileWithLongFields_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QByteArray day = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
+        const QByteArray x = QByteArray(3 << 20, 'x');
+        const QByteArray blanks = QByteArray(3 << 20, ' ');
+        QTest::newRow("a long quoted entry")
+            << QByteArray("\"20000507\",\"" + x + "\",\"\",\"\",\"\"\r\n" + day);
+        QTest::newRow("bytes after a long entry's quote")
+            << QByteArray("\"20000507\",\"a\"" + x + ",\"b\",\"\",\"\"\r\n" + day);
+        QTest::newRow("a long unquoted entry") << QByteArray("20000507," + x + "y  ,b,c,d\r\n" + day);
+        QTest::newRow("a short entry and long blanks") << QByteArray("20000507,a" + blanks + ",b,c,d\n" + day);
+        QTest::newRow("a long entry and long blanks")
+            << QByteArray("20000507," + x + blanks + "\t,b,c,d\r" + day);
+        QTest::newRow("long blanks between words")
+            << QByteArray("20000507,a" + blanks + "b" + blanks + ",b,c,d\r\n" + day);
+        QTest::newRow("a long entry in UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBF\"20000507\",\"" + QString(1 << 20, u'予').toUtf8() + "\",\"\",\"\",\"\"\r\n" + day);
+        QTest::newRow("a long key, then records") << QByteArray(x + "\r\n" + day + day);
+        QTest::newRow("long fields to the end")
+            << QByteArray("20000507," + x + "," + x + "," + x + ",\"" + x).repeated(4);
+    }
+
+    void readFileWithLongFields()
+    {
+        QFETCH(QByteArray, bytes);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, bytes);
+        const DataFile::ReadResult result = DataFile::readFile(path);
+        const DataFile::ParseResult atOnce = DataFile::parse(bytes.first(std::min(bytes.size(), DataFile::ReadLimit)));
+        QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
+        QCOMPARE(result.contents.records, atOnce.records);
+        QVERIFY(!result.contents.clean);
+        QVERIFY(!atOnce.clean);
+    }
+
     void readFileThatIsNone()
     {
         QTemporaryDir dir;
