@@ -158,9 +158,9 @@ void StartupBenchmark::damagedFile_data()
     QTest::newRow("editor") << QStringLiteral(VELMO_PROGRAM);
 }
 
-// A damaged file of 1 GiB without line ends, read up to the limit once: what reading
-// that costs (here about 70 ms), where it cost six times a start before, and no more
-// memory than the limit and 40 MB.
+// A damaged file of 1 GiB without line ends, read up to the limit once through one
+// window: within 1.5 times of a start on a 2 KB file (here 1.25 to 1.4 times), and
+// no more memory than the limit and 40 MB (here some 2 MB).
 void StartupBenchmark::damagedFile()
 {
     QFETCH(QString, program);
@@ -172,7 +172,7 @@ void StartupBenchmark::damagedFile()
 
     const Comparison cost = compare(good, damaged);
     qInfo("damaged 1 GiB against 2 KB: %.2f times the time, %.1f MiB more", cost.time, cost.extraMiB);
-    QVERIFY(cost.time < 2.5);
+    QVERIFY(cost.time < 1.5);
     QVERIFY(cost.extraMiB < DataFile::ReadLimit / (1024 * 1024) + 40);
 }
 
