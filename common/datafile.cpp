@@ -463,7 +463,11 @@ ReadResult readFile(const QString &path)
             break;
         if (scanner.kept() || scanner.fieldLength(base + bytes.size()) > CleanFieldBytes) {
             scanner.keep(bytes, base);
-            bytes.remove(0, scanner.position() - base);
+            // What is still needed moves to the front, so the next piece goes into
+            // the same memory.
+            const qsizetype done = scanner.position() - base;
+            std::copy(bytes.cbegin() + done, bytes.cend(), bytes.begin());
+            bytes.truncate(bytes.size() - done);
             base = scanner.position();
         }
     }
