@@ -289,7 +289,9 @@ void settle(const Product &product, int starts, int showing)
     QTRY_COMPARE_WITH_TIMEOUT(int(product.ends().size()), starts - showing, 10000);
     QTest::qWait(300);
     QCOMPARE(product.starts(), starts);
-    QCOMPARE(int(product.readers().size()), showing);
+    // A reader is counted once its wrapper has started it, which a loaded machine
+    // may delay past the moment above.
+    QTRY_COMPARE_WITH_TIMEOUT(int(product.readers().size()), showing, 10000);
 }
 
 // What a process has cost so far, from /proc.
@@ -391,7 +393,7 @@ void LumetraWatchTest::firstReturnOfEachDay()
     desktop.lockedHint(false);
     settle(product, 1, 1);
     QCOMPARE(product.startArguments(), QStringList{QStringLiteral("--return")});
-    QCOMPARE(lastShown(), QStringLiteral("20000507"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), QStringLiteral("20000507"), 10000);
 
     // Later returns the same day bring nothing, whoever announces them.
     desktop.unlock();
@@ -410,7 +412,7 @@ void LumetraWatchTest::firstReturnOfEachDay()
     desktop.sleep(true);
     desktop.sleep(false);
     settle(product, 5, 1);
-    QCOMPARE(lastShown(), QStringLiteral("20000508"));
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), QStringLiteral("20000508"), 10000);
     QCOMPARE(product.ends(), QStringList(4, QStringLiteral("0")));
     endListener(*listener);
 }
