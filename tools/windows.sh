@@ -92,6 +92,13 @@ fetch_qt_source() {
   (cd "$into" && apt-get "${options[@]}" source "qt6-base=$qt_version")
 }
 
+# Debian's source of qt6-base fetched and unpacked in $1; sets qt_source to its folder.
+unpack_qt_source() {
+  qt_step "fetching Qt's source" fetch_qt_source "$1" >&2
+  qt_source=$(find "$1" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
+  [ -n "$qt_source" ] || fail_step "unpacking Qt's source"
+}
+
 configure_qt() {
   local source=$1 prefix=$2
   "$source/configure" -prefix "$prefix" "${qt_options[@]}" -qt-host-path /usr \
@@ -128,12 +135,10 @@ ensure_cached() {
 # to its DLLs and CMake files, so it may be installed elsewhere than the prefix it
 # was configured for.
 build_qt() {
-  local into=$1 work=$2 started=$SECONDS src
-  qt_step "fetching Qt's source" fetch_qt_source "$work/source" >&2
-  src=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
-  [ -n "$src" ] || fail_step "unpacking Qt's source"
+  local into=$1 work=$2 started=$SECONDS
+  unpack_qt_source "$work/source"
   mkdir -p "$work/build" || fail_step "making the build folder"
-  (cd "$work/build" && configure_qt "$src" "$qt_prefix") >&2 || fail_step configure
+  (cd "$work/build" && configure_qt "$qt_source" "$qt_prefix") >&2 || fail_step configure
   qt_step build cmake --build "$work/build" --parallel "$windows_jobs" >&2
   qt_step install cmake --install "$work/build" --prefix "$into" >&2
   echo "Qt for Windows built in $((SECONDS - started)) s" >&2
@@ -142,11 +147,9 @@ build_qt() {
 # The licence texts and notices of Qt and of the third-party code in its source,
 # which travel with Qt's DLLs in the zip.
 collect_qt_notices() {
-  local into=$1 work=$2 src
-  qt_step "fetching Qt's source" fetch_qt_source "$work/source" >&2
-  src=$(find "$work/source" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
-  [ -n "$src" ] || fail_step "unpacking Qt's source"
-  qt_step "collecting Qt's notices" python3 "$root/cmake/qtnotices.py" "$src" "$into/notices"
+  local into=$1 work=$2
+  unpack_qt_source "$work/source"
+  qt_step "collecting Qt's notices" python3 "$root/cmake/qtnotices.py" "$qt_source" "$into/notices"
 }
 
 # Sets qt_prefix to a whole Qt for Windows and qt_notices to its notices, each
