@@ -1,7 +1,8 @@
 #include "platform.h"
 
+#include "freedesktop.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -78,8 +79,7 @@ bool flushFolder(const QString &folder)
 
 QString localServerName(const QString &name)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return fileInFolder(folder.isEmpty() ? QDir::tempPath() : folder, name);
+    return fileInFolder(Freedesktop::runtimeFolder(), name);
 }
 
 // Any program may raise its windows here.

@@ -165,10 +165,8 @@ QStringList removeReturnStart()
 
 QString returnListenerLock()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return fileInFolder(folder, QStringLiteral("tavo-") + ReturnStart::Listener + QStringLiteral(".lock"));
+    return fileInFolder(Freedesktop::runtimeFolder(),
+                        QStringLiteral("tavo-") + ReturnStart::Listener + QStringLiteral(".lock"));
 }
 
 bool endReturnListener()
