@@ -1,11 +1,10 @@
 #include "platform.h"
 
+#include "platform/windows/com.h"
+
 #include <QCoreApplication>
-#include <QDir>
 
 #include <qt_windows.h>
-
-#include <string>
 
 namespace Platform {
 
@@ -16,11 +15,6 @@ constexpr QChar Separator = u'/';
 // The per-user registry key that Windows keeps for such program settings: one key
 // per application below it, one key per section below that, one value per setting.
 const QString RegistrySettings = QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings");
-
-std::wstring nativePath(const QString &path)
-{
-    return QDir::toNativeSeparators(path).toStdWString();
-}
 
 bool inRegistry(const QString &location)
 {
@@ -33,12 +27,12 @@ const int ReplaceAttempts = 30;
 
 bool makeHardLink(const QString &existing, const QString &name)
 {
-    return CreateHardLinkW(nativePath(name).c_str(), nativePath(existing).c_str(), nullptr);
+    return CreateHardLinkW(wide(name).c_str(), wide(existing).c_str(), nullptr);
 }
 
 bool replaceFile(const QString &from, const QString &to)
 {
-    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 

@@ -1,6 +1,6 @@
 #include "processlock.h"
 
-#include <QDir>
+#include "platform/windows/com.h"
 
 #include <qt_windows.h>
 
@@ -13,11 +13,6 @@ namespace {
 const qintptr NoHandle = qintptr(INVALID_HANDLE_VALUE);
 constexpr DWORD NoteLimit = 4096;
 
-std::wstring wide(const QString &path)
-{
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
 }
 
 ProcessLock::Look ProcessLock::attempt()
@@ -25,7 +20,7 @@ ProcessLock::Look ProcessLock::attempt()
     // The user's own folders are closed to other users on Windows: whoever holds
     // the lock is taken to be this user.
     heldByThisUser_ = true;
-    const std::wstring name = wide(path_);
+    const std::wstring name = Platform::wide(path_);
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -51,7 +46,7 @@ ProcessLock::Look ProcessLock::attempt()
 
 bool ProcessLock::removeWhatLiesThere() const
 {
-    const std::wstring name = wide(path_);
+    const std::wstring name = Platform::wide(path_);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
@@ -70,7 +65,7 @@ ProcessLock::~ProcessLock()
         return;
     CloseHandle(HANDLE(handle_));
     // Fails, harmlessly, when a later start has opened it meanwhile.
-    DeleteFileW(wide(path_).c_str());
+    DeleteFileW(Platform::wide(path_).c_str());
 }
 
 bool ProcessLock::isTaken() const
@@ -91,7 +86,7 @@ bool ProcessLock::setNote(const QByteArray &note)
 
 QByteArray ProcessLock::readNote() const
 {
-    const HANDLE file = CreateFileW(wide(path_).c_str(), GENERIC_READ,
+    const HANDLE file = CreateFileW(Platform::wide(path_).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
