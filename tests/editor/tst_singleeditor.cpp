@@ -39,7 +39,14 @@ public:
     explicit Product(const QByteArray &day)
     {
         folder_ = QDir(root_.path()).canonicalPath();
-        if (!QFile::copy(QStringLiteral(VELMO_PROGRAM), program()))
+        // The editor with our libraries beside it, which it finds there as in the
+        // product folder: another user may not be let into the build's folders.
+        const QFileInfo editor(QStringLiteral(VELMO_PROGRAM));
+        for (const QFileInfo &library : editor.dir().entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
+            if (!QFile::copy(library.filePath(), folder_ + u'/' + library.fileName()))
+                QTest::qFail("cannot copy the editor's libraries", __FILE__, __LINE__);
+        }
+        if (!QFile::copy(editor.filePath(), program()))
             QTest::qFail("cannot copy the editor", __FILE__, __LINE__);
         TestSupport::writeFile(folder_ + QStringLiteral("/velmo.dat"), dataFile(day));
     }
@@ -101,7 +108,6 @@ private:
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VELMO_LIBRARY_FOLDER));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         for (auto it = changes.begin(); it != changes.end(); ++it) {
             if (it.value().isNull())
