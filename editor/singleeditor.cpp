@@ -4,8 +4,6 @@
 #include "platform.h"
 
 #include <QDeadlineTimer>
-#include <QLocalSocket>
-#include <QRandomGenerator>
 #include <QThread>
 
 namespace {
@@ -23,26 +21,19 @@ constexpr unsigned long PauseMs = 50;
 }
 
 SingleEditor::SingleEditor(const QString &productFolder, QObject *parent)
-    : QObject(parent), lock_(Platform::fileInFolder(productFolder, LockName))
+    : QObject(parent), beacon_(Platform::fileInFolder(productFolder, LockName), QStringLiteral("velmo-"))
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        // Being reached is the whole message.
-        while (QLocalSocket *socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromServer();
-        }
-        emit comeForward();
-    });
+    connect(&beacon_, &ReachableLock::reached, this, &SingleEditor::comeForward);
 }
 
 bool SingleEditor::claim(Ui::MessageBoxes &boxes)
 {
+    ProcessLock &lock = beacon_.lock();
     const QDeadlineTimer deadline(ReachMs);
     for (;;) {
-        switch (lock_.take()) {
+        switch (lock.take()) {
         case ProcessLock::State::Taken:
-            listen();
+            beacon_.listen();
             return true;
         case ProcessLock::State::Unavailable:
             // Where no lock can be made at all, nothing tells editors apart: this one
@@ -51,14 +42,14 @@ bool SingleEditor::claim(Ui::MessageBoxes &boxes)
         case ProcessLock::State::Held:
             break;
         }
-        if (!lock_.heldByThisUser()) {
+        if (!lock.heldByThisUser()) {
             boxes.tell(nullptr, Title,
                        QStringLiteral("このスケジュールデータは、ほかのユーザーがVelmoraで編集しています。\r\n"
                                       "その編集が終わってから、もう一度起動してください。"),
                        Ui::Icon::Exclamation);
             return false;
         }
-        if (reachRunningEditor())
+        if (beacon_.reachHolder(ConnectMs))
             return false;
         if (deadline.hasExpired()) {
             boxes.tell(nullptr, Title,
@@ -71,30 +62,3 @@ bool SingleEditor::claim(Ui::MessageBoxes &boxes)
     }
 }
 
-// A name that nobody can foresee, so that nobody can take it first; the lock's
-// note tells it to later starts.
-void SingleEditor::listen()
-{
-    const QString name = QStringLiteral("velmo-")
-                       + QString::number(QRandomGenerator::system()->generate64(), 16);
-    // Should listening fail (a runtime folder that nothing may be made in), later
-    // starts still find the lock; they only cannot bring this editor forward.
-    const QString server = Platform::localServerName(name);
-    if (server_.listen(server))
-        lock_.setNote(server.toUtf8());
-}
-
-bool SingleEditor::reachRunningEditor()
-{
-    const QString server = QString::fromUtf8(lock_.readNote());
-    if (server.isEmpty())
-        return false;
-    // This start is in front, for the user has just started it.
-    Platform::allowForegroundHandOver();
-    QLocalSocket socket;
-    socket.connectToServer(server);
-    if (!socket.waitForConnected(ConnectMs))
-        return false;
-    socket.disconnectFromServer();
-    return true;
-}

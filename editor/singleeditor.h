@@ -1,8 +1,7 @@
 #pragma once
 
-#include "processlock.h"
+#include "reachablelock.h"
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
@@ -27,16 +26,12 @@ public:
     // been told in `boxes` why this start ends.
     bool claim(Ui::MessageBoxes &boxes);
 
-    QString lockFileName() const { return lock_.path(); }
+    QString lockFileName() const { return beacon_.lock().path(); }
 
 signals:
     // A later start asked this editor to come forward.
     void comeForward();
 
 private:
-    void listen();
-    bool reachRunningEditor();
-
-    ProcessLock lock_;
-    QLocalServer server_;
+    ReachableLock beacon_;
 };

@@ -5,8 +5,6 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -33,44 +31,27 @@ QString lockPath(const QString &productFolder)
 }
 
 OpenReader::OpenReader(const QString &productFolder, QObject *parent)
-    : QObject(parent), lock_(lockPath(productFolder))
+    : QObject(parent), beacon_(lockPath(productFolder), QStringLiteral("lumetra-"))
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromServer();
-        }
-        emit returned();
-    });
+    connect(&beacon_, &ReachableLock::reached, this, &OpenReader::returned);
 }
 
 bool OpenReader::hold()
 {
-    if (lock_.take() != ProcessLock::State::Taken)
+    if (beacon_.lock().take() != ProcessLock::State::Taken)
         return false;
-    // The socket's name is told only through the lock, so nobody can take it first.
-    const QString server = Platform::localServerName(
-        QStringLiteral("lumetra-") + QString::number(QRandomGenerator::system()->generate64(), 16));
-    if (server_.listen(server))
-        lock_.setNote(server.toUtf8());
+    beacon_.listen();
     return true;
 }
 
 bool OpenReader::reach()
 {
     // The holder may be between taking the lock and listening.
+    ProcessLock &lock = beacon_.lock();
     const QDeadlineTimer deadline(AnswerMs);
-    while (lock_.take() == ProcessLock::State::Held && lock_.heldByThisUser()) {
-        if (const QString server = QString::fromUtf8(lock_.readNote()); !server.isEmpty()) {
-            Platform::allowForegroundHandOver();
-            QLocalSocket socket;
-            socket.connectToServer(server);
-            if (socket.waitForConnected(int(deadline.remainingTime()))) {
-                socket.disconnectFromServer();
-                return true;
-            }
-        }
+    while (lock.take() == ProcessLock::State::Held && lock.heldByThisUser()) {
+        if (beacon_.reachHolder(int(deadline.remainingTime())))
+            return true;
         if (deadline.hasExpired())
             return false;
         QThread::msleep(PauseMs);

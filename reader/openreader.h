@@ -1,8 +1,7 @@
 #pragma once
 
-#include "processlock.h"
+#include "reachablelock.h"
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
@@ -31,8 +30,7 @@ signals:
     void returned();
 
 private:
-    ProcessLock lock_;
-    QLocalServer server_;
+    ReachableLock beacon_;
 };
 
 }
