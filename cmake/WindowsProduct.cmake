@@ -54,7 +54,7 @@ get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_prefix ${qt_core_dll} DIRECTORY)
 get_filename_component(qt_prefix ${qt_prefix} DIRECTORY)
 set(qt_dlls "")
-foreach(module Core Gui Widgets Network)
+foreach(module Core Gui Widgets)
   list(APPEND qt_dlls ${qt_prefix}/bin/Qt6${module}.dll)
 endforeach()
 

@@ -63,10 +63,11 @@ bool makeHardLink(const QString &existing, const QString &name);
 // stays whole when it fails.
 bool replaceFile(const QString &from, const QString &to);
 
-// The name of a local server (QLocalServer) from `name`: on Windows a named pipe,
-// elsewhere a socket in the user's runtime folder (or the temporary folder where
-// there is none). Names in either place can be seen by other users: a server that
-// others must not take first gets a name that nobody can foresee.
+// The name of a local server (QLocalServer) from `name`: a socket in the user's
+// runtime folder (or the temporary folder where there is none). Names there can be
+// seen by other users: a server that others must not take first gets a name that
+// nobody can foresee. Not on Windows, whose programs reach each other by named
+// events instead.
 QString localServerName(const QString &name);
 // Lets the program that a second start asks to come forward take the foreground:
 // Windows grants it only when the program in front (this start) allows it.

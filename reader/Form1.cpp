@@ -118,6 +118,9 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
 {
     registerArrowPictures();
     setObjectName(QStringLiteral("Form1"));
+    // The window system makes the native window before the contents need their
+    // fonts, which may still be being looked up (Ui::FontLookUp).
+    winId();
 
     const QFont headingFont = Ui::japaneseFont(14.25, true);
     const QFont entryFont = Ui::japaneseFont(15.75);

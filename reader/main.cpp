@@ -34,14 +34,18 @@ int main(int argc, char **argv)
     Lumetra::OpenReader open(productFolder);
     if (returning && open.reach())
         return EXIT_SUCCESS;
-    open.hold();
+    // The window is made first, while the fonts are looked up.
+    const Ui::FontLookUp fonts;
 
     Ui::DesktopMessageBoxes messageBoxes;
     Lumetra::Form1 window(clock, messageBoxes, settings, productFolder);
     if (!window.load())
         return EXIT_FAILURE;
-    QObject::connect(&open, &Lumetra::OpenReader::returned, &window, &Lumetra::Form1::returnToToday);
     window.show();
+    // Once the window is up, which a logon start is waited on for: later return
+    // starts reach this reader from here on.
+    open.hold();
+    QObject::connect(&open, &Lumetra::OpenReader::returned, &window, &Lumetra::Form1::returnToToday);
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();
 }

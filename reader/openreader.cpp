@@ -31,26 +31,34 @@ QString lockPath(const QString &productFolder)
 }
 
 OpenReader::OpenReader(const QString &productFolder, QObject *parent)
-    : QObject(parent), beacon_(lockPath(productFolder), QStringLiteral("lumetra-"))
+    : QObject(parent), productFolder_(productFolder)
 {
-    connect(&beacon_, &ReachableLock::reached, this, &OpenReader::returned);
+}
+
+ReachableLock &OpenReader::beacon()
+{
+    if (!beacon_) {
+        beacon_ = std::make_unique<ReachableLock>(lockPath(productFolder_), QStringLiteral("lumetra-"));
+        connect(beacon_.get(), &ReachableLock::reached, this, &OpenReader::returned);
+    }
+    return *beacon_;
 }
 
 bool OpenReader::hold()
 {
-    if (beacon_.lock().take() != ProcessLock::State::Taken)
+    if (beacon().lock().take() != ProcessLock::State::Taken)
         return false;
-    beacon_.listen();
+    beacon_->listen();
     return true;
 }
 
 bool OpenReader::reach()
 {
     // The holder may be between taking the lock and listening.
-    ProcessLock &lock = beacon_.lock();
+    ProcessLock &lock = beacon().lock();
     const QDeadlineTimer deadline(AnswerMs);
     while (lock.take() == ProcessLock::State::Held && lock.heldByThisUser()) {
-        if (beacon_.reachHolder(int(deadline.remainingTime())))
+        if (beacon_->reachHolder(int(deadline.remainingTime())))
             return true;
         if (deadline.hasExpired())
             return false;

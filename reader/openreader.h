@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace Lumetra {
 
 // The reader that is open, for a return start to hand over to: the first reader
@@ -30,7 +32,11 @@ signals:
     void returned();
 
 private:
-    ReachableLock beacon_;
+    // Made on first use, after the logon start's window is up.
+    ReachableLock &beacon();
+
+    const QString productFolder_;
+    std::unique_ptr<ReachableLock> beacon_;
 };
 
 }

@@ -21,9 +21,9 @@ windows_build="$root/build-windows"
 windows_toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 windows_jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 
-# Only what the programs use: Core, Gui, Widgets, Network (local sockets only), Test,
-# and the windows and offscreen platforms. Debian's +dfsg source lacks the tablet
-# and sqlite sources; its cross patch would switch androiddeployqt on.
+# Only what the programs use: Core, Gui, Widgets, Test, and the windows and offscreen
+# platforms (Network comes with qtbase; no program links it). Debian's +dfsg source
+# lacks the tablet and sqlite sources; its cross patch would switch androiddeployqt on.
 qt_options=(
   -release -shared -platform win32-g++
   -nomake examples -nomake tests -nomake benchmarks

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -51,6 +52,19 @@ void setUpApplication(QApplication &app)
     setWindowIcon();
 #endif
     exposeWindowsAsFrames();
+}
+
+FontLookUp::FontLookUp()
+    : thread_([] {
+        for (const bool bold : {false, true})
+            QFontInfo(japaneseFont(9, bold)).exactMatch();
+    })
+{
+}
+
+FontLookUp::~FontLookUp()
+{
+    thread_.join();
 }
 
 QFont japaneseFont(qreal pointSize, bool bold)

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include <initializer_list>
+#include <thread>
 
 class QApplication;
 class QPushButton;
@@ -21,6 +22,24 @@ inline const QString JapaneseFontFamily = QStringLiteral("ＭＳ Ｐゴシック
 void setUpApplication(QApplication &app);
 
 QFont japaneseFont(qreal pointSize, bool bold = false);
+
+// Qt looks through every installed face once, the first time a font cannot be
+// matched exactly: a face that is missing, or bold where the face has none, as
+// ＭＳ Ｐゴシック has none. Under Wine that is a tenth of the reader's start. This
+// does it in a thread of its own while the window system makes the first window
+// (fonts may be used in any thread), and waits for it when it goes. Made after
+// setUpApplication, it must go before the application object does.
+class FontLookUp
+{
+public:
+    FontLookUp();
+    ~FontLookUp();
+    FontLookUp(const FontLookUp &) = delete;
+    FontLookUp &operator=(const FontLookUp &) = delete;
+
+private:
+    std::thread thread_;
+};
 
 // Move `window`, frame and title bar included, to the middle or to the top right
 // corner of the available area of the screen it is on. Called before the window is

@@ -2,41 +2,25 @@
 
 #include "platform.h"
 
-#include <QLocalSocket>
-#include <QRandomGenerator>
-
-ReachableLock::ReachableLock(QString lockPath, QString serverPrefix, QObject *parent)
-    : QObject(parent), lock_(std::move(lockPath)), serverPrefix_(std::move(serverPrefix))
+ReachableLock::ReachableLock(QString lockPath, QString bellPrefix, QObject *parent)
+    : QObject(parent), lock_(std::move(lockPath)), bellPrefix_(std::move(bellPrefix))
 {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->disconnectFromServer();
-        }
-        emit reached();
-    });
+    connect(&bell_, &Doorbell::rung, this, &ReachableLock::reached);
 }
 
 void ReachableLock::listen()
 {
-    const QString server =
-        Platform::localServerName(serverPrefix_ + QString::number(QRandomGenerator::system()->generate64(), 16));
-    if (server_.listen(server))
-        lock_.setNote(server.toUtf8());
+    const QString name = bell_.listen(bellPrefix_);
+    if (!name.isEmpty())
+        lock_.setNote(name.toUtf8());
 }
 
 bool ReachableLock::reachHolder(int ms)
 {
-    const QString server = QString::fromUtf8(lock_.readNote());
-    if (server.isEmpty())
+    const QString name = QString::fromUtf8(lock_.readNote());
+    if (name.isEmpty())
         return false;
     // This start is in front, for the user has just started it.
     Platform::allowForegroundHandOver();
-    QLocalSocket socket;
-    socket.connectToServer(server);
-    if (!socket.waitForConnected(ms))
-        return false;
-    socket.disconnectFromServer();
-    return true;
+    return Doorbell::ring(name, ms);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "doorbell.h"
 #include "processlock.h"
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
-// A lock whose holder a later start can reach: the holder listens on a local socket
+// A lock whose holder a later start can reach: the holder listens at a doorbell
 // whose name nobody can foresee, so that nobody can take it first, and tells the
 // name only through the lock's note. Being reached is the whole message. The editor
 // and the reader each build their own rules of who runs on it.
@@ -14,8 +14,8 @@ class ReachableLock : public QObject
 {
     Q_OBJECT
 public:
-    // `serverPrefix` starts the socket's name, so that one tells the programs apart.
-    ReachableLock(QString lockPath, QString serverPrefix, QObject *parent = nullptr);
+    // `bellPrefix` starts the doorbell's name, so that one tells the programs apart.
+    ReachableLock(QString lockPath, QString bellPrefix, QObject *parent = nullptr);
 
     ProcessLock &lock() { return lock_; }
     const ProcessLock &lock() const { return lock_; }
@@ -25,7 +25,7 @@ public:
     // only cannot reach this holder.
     void listen();
     // After the lock was found held by this user: reaches its holder, waiting at
-    // most `ms` for it to answer; false when its note names no socket yet or
+    // most `ms` for it to answer; false when its note names no doorbell yet or
     // nobody answers there.
     bool reachHolder(int ms);
 
@@ -35,6 +35,6 @@ signals:
 
 private:
     ProcessLock lock_;
-    const QString serverPrefix_;
-    QLocalServer server_;
+    const QString bellPrefix_;
+    Doorbell bell_;
 };

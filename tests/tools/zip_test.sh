@@ -19,7 +19,6 @@ Velmora/Installer.exe
 Velmora/Lumetra.exe
 Velmora/Qt6Core.dll
 Velmora/Qt6Gui.dll
-Velmora/Qt6Network.dll
 Velmora/Qt6Widgets.dll
 Velmora/README.ja.html
 Velmora/README.ja.md

@@ -61,11 +61,6 @@ bool flushFolder(const QString &)
     return true;
 }
 
-QString localServerName(const QString &name)
-{
-    return name;
-}
-
 void allowForegroundHandOver()
 {
     AllowSetForegroundWindow(ASFW_ANY);
