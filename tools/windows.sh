@@ -225,7 +225,8 @@ test_windows() {
   echo "Wine prefix: $((SECONDS - started)) s"
   started=$SECONDS
   if [ $status -eq 0 ]; then
-    ctest --test-dir "$windows_build" --output-on-failure -j "$windows_jobs" || status=$?
+    # Benchmarks are left to a quiet machine, as on Linux.
+    ctest --test-dir "$windows_build" --output-on-failure -j "$windows_jobs" -LE benchmark || status=$?
   fi
   WINEPREFIX="$VELMORA_WINEPREFIX" wineserver -k 2>/dev/null || true
   echo "Windows tests under Wine: $((SECONDS - started)) s"

@@ -91,12 +91,6 @@ Start start(const Product &product)
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 struct Comparison
 {
     double time = 0;     // the subject's time over the floor's
@@ -120,8 +114,8 @@ Comparison compare(const Product &floor, const Product &subject, const std::func
         subjects.push_back(double(s.nsecs));
         extras.push_back(double(s.peakKiB - f.peakKiB) / 1024);
     }
-    qInfo("medians: %.1f ms against %.1f ms", median(subjects) / 1e6, median(floors) / 1e6);
-    return {median(subjects) / median(floors), median(extras)};
+    qInfo("medians: %.1f ms against %.1f ms", TestSupport::median(subjects) / 1e6, TestSupport::median(floors) / 1e6);
+    return {TestSupport::median(subjects) / TestSupport::median(floors), TestSupport::median(extras)};
 }
 
 QByteArray record(const QString &key, const QString &entry)

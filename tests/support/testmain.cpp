@@ -140,25 +140,27 @@ void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs)
     timer->start(10);
 }
 
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 double costRatio(const std::function<void()> &floor, const std::function<void()> &subject, int runs)
 {
     const auto timed = [](const std::function<void()> &action) {
         QElapsedTimer timer;
         timer.start();
         action();
-        return timer.nsecsElapsed();
+        return double(timer.nsecsElapsed());
     };
-    std::vector<qint64> floors;
-    std::vector<qint64> subjects;
+    std::vector<double> floors;
+    std::vector<double> subjects;
     for (int run = 0; run < runs; ++run) {
         floors.push_back(timed(floor));
         subjects.push_back(timed(subject));
     }
-    const auto median = [](std::vector<qint64> &costs) {
-        std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
-        return double(std::max<qint64>(costs[costs.size() / 2], 1));
-    };
-    return median(subjects) / median(floors);
+    return std::max(median(subjects), 1.0) / std::max(median(floors), 1.0);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 #include "look.h"
 
@@ -25,6 +26,9 @@ void whenModalAppears(std::function<void(QWidget *)> action, int timeoutMs = 500
 // failed and no action of whenModalAppears() is busy with it: a failed test never
 // waits for an answer that nobody gives.
 void endModalsOfFailedTests();
+
+// The middle one of `values`, which are not empty (the upper middle of an even number).
+double median(std::vector<double> values);
 
 // How many times what `subject` costs is what `floor` costs: the medians of `runs`
 // runs of each, taken in turn so that both meet the same load on the machine. For
