@@ -16,7 +16,9 @@ if [ ! -e "$locales/ja_JP.UTF-8" ]; then
   localedef -i ja_JP -f UTF-8 "$fresh/ja_JP.UTF-8" && mv -T "$fresh/ja_JP.UTF-8" "$locales/ja_JP.UTF-8" 2>/dev/null
   rm -rf "$fresh"
 fi
-export LOCPATH=$locales LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# Given to Wine alone: this shell would try to take the locale itself and warn, for
+# its own C library does not look in LOCPATH set after it started.
+japanese=(LOCPATH="$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8)
 
 bin=$(cd "$(dirname "$program")/../bin" && pwd)
 if [ -n "${VELMORA_WINEPREFIX:-}" ]; then
@@ -33,4 +35,4 @@ fi
 export WINEDEBUG=-all,err+module WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
 export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen} WINEQT_FORCE_STDERR_LOGGING=1
 export WINEPATH="Z:${bin//\//\\}"
-wine "$program" "$@"
+env "${japanese[@]}" wine "$program" "$@"

@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 #include "frmAddSuke.h"
+#include "windowstesting.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,12 +21,8 @@ const QString FontsKey = u"HKCC\\Software\\Fonts"_s;
 // the display settings; the one before comes back at the end.
 void setResolution(int dpi)
 {
-    for (const QString &key : {DesktopKey, FontsKey}) {
-        QProcess reg;
-        reg.start(u"reg.exe"_s, {u"add"_s, key, u"/v"_s, u"LogPixels"_s, u"/t"_s, u"REG_DWORD"_s, u"/d"_s,
-                                 QString::number(dpi), u"/f"_s});
-        reg.waitForFinished(60000);
-    }
+    for (const QString &key : {DesktopKey, FontsKey})
+        QVERIFY(WindowsTesting::writeRegistryNumber(key, u"LogPixels"_s, quint32(dpi)));
 }
 
 class ScreenResolution

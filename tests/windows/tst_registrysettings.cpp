@@ -38,7 +38,7 @@ private:
 }
 
 // The settings in the registry, where Windows keeps such per-user program
-// settings, read back with reg.exe.
+// settings, read back through the registry's own functions.
 class TestRegistrySettings : public QObject
 {
     Q_OBJECT

@@ -5,30 +5,33 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <qt_windows.h>
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
 namespace WindowsTesting {
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+// The exit code of `program`, or -1 when it crashed or did not end within a minute,
+// said with the program's name.
+int run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
-        QTest::qFail(qPrintable(program + QStringLiteral(" did not end")), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(program + u" did not end within a minute"_s), __FILE__, __LINE__);
+        return -1;
     }
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    // reg.exe writes in the console's code page; Wine's speaks UTF-8 to a pipe.
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 QString environmentFolder(const char *name, const QString &below)
@@ -36,65 +39,143 @@ QString environmentFolder(const char *name, const QString &below)
     return QDir::fromNativeSeparators(qEnvironmentVariable(name)) + u'/' + below;
 }
 
-}
-
-namespace {
-
-// The values in reg.exe's answer, as "    name    REG_SZ    value" lines; a DWORD
-// reads as "0x1".
-QList<std::pair<QString, QString>> registryValues(const QString &output)
+// A key as a user types it ("HKCU\\Software\\..."), split into its root and the
+// path below it.
+std::pair<HKEY, std::wstring> splitKey(const QString &key)
 {
-    const QRegularExpression line(QStringLiteral("^\\s+(\\S.*?)\\s+REG_[A-Z_]+(?:\\s{4}(.*))?$"),
-                                  QRegularExpression::MultilineOption);
-    QList<std::pair<QString, QString>> values;
-    for (const QRegularExpressionMatch &match : line.globalMatch(output))
-        values.append({match.captured(1), match.captured(2).remove(u'\r')});
-    return values;
+    static const std::pair<QStringView, HKEY> roots[] = {
+        {u"HKCU", HKEY_CURRENT_USER}, {u"HKLM", HKEY_LOCAL_MACHINE}, {u"HKCC", HKEY_CURRENT_CONFIG}};
+    const qsizetype slash = key.indexOf(u'\\');
+    const QStringView root = QStringView(key).left(slash < 0 ? key.size() : slash);
+    for (const auto &[name, handle] : roots) {
+        if (root.compare(name, Qt::CaseInsensitive) == 0)
+            return {handle, slash < 0 ? std::wstring() : key.mid(slash + 1).toStdWString()};
+    }
+    QTest::qFail(qPrintable(u"no registry root in "_s + key), __FILE__, __LINE__);
+    return {nullptr, {}};
 }
+
+// An open key, closed when it goes.
+class OpenKey
+{
+public:
+    OpenKey(const QString &key, REGSAM access)
+    {
+        const auto [root, path] = splitKey(key);
+        if (root && RegOpenKeyExW(root, path.c_str(), 0, access, &handle_) != ERROR_SUCCESS)
+            handle_ = nullptr;
+    }
+    ~OpenKey()
+    {
+        if (handle_)
+            RegCloseKey(handle_);
+    }
+    OpenKey(const OpenKey &) = delete;
+    OpenKey &operator=(const OpenKey &) = delete;
+    HKEY handle() const { return handle_; }
+
+private:
+    HKEY handle_ = nullptr;
+};
 
 }
 
+// Read in this process through the registry's own functions: a reg.exe started
+// for each look could outlive any fixed wait on a loaded machine.
 std::optional<QString> registryValue(const QString &key, const QString &name)
 {
-    int exitCode = 0;
-    const QString output = run(QStringLiteral("reg.exe"), {QStringLiteral("query"), key, QStringLiteral("/v"), name},
-                               &exitCode);
-    if (exitCode != 0)
+    const OpenKey open(key, KEY_QUERY_VALUE);
+    if (!open.handle())
         return std::nullopt;
-    for (const auto &[stored, value] : registryValues(output)) {
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
+    const std::wstring valueName = name.toStdWString();
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(open.handle(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::vector<BYTE> data(size + sizeof(wchar_t));
+    if (RegQueryValueExW(open.handle(), valueName.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ: {
+        QString text = QString::fromWCharArray(reinterpret_cast<const wchar_t *>(data.data()),
+                                               int(size / sizeof(wchar_t)));
+        while (text.endsWith(QChar(0)))
+            text.chop(1);
+        return text;
     }
-    return std::nullopt;
+    case REG_DWORD: {
+        DWORD number = 0;
+        memcpy(&number, data.data(), sizeof number);
+        // As reg.exe shows it.
+        return u"0x"_s + QString::number(number, 16);
+    }
+    default:
+        QTest::qFail(qPrintable(u"value "_s + name + u" of an unexpected type"_s), __FILE__, __LINE__);
+        return std::nullopt;
+    }
 }
 
 QStringList registryValueNames(const QString &key)
 {
+    const OpenKey open(key, KEY_QUERY_VALUE);
     QStringList names;
-    for (const auto &value : registryValues(run(QStringLiteral("reg.exe"), {QStringLiteral("query"), key})))
-        names += value.first;
+    if (!open.handle())
+        return names;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD length = DWORD(std::size(name));
+        if (RegEnumValueW(open.handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr)
+            != ERROR_SUCCESS)
+            break;
+        names += QString::fromWCharArray(name, int(length));
+    }
     return names;
 }
 
 bool registryKeyExists(const QString &key)
 {
-    int exitCode = 0;
-    run(QStringLiteral("reg.exe"), {QStringLiteral("query"), key}, &exitCode);
-    return exitCode == 0;
+    return OpenKey(key, KEY_READ).handle() != nullptr;
 }
 
 bool writeRegistryValue(const QString &key, const QString &name, const QString &value)
 {
-    int exitCode = 0;
-    run(QStringLiteral("reg.exe"),
-        {QStringLiteral("add"), key, QStringLiteral("/v"), name, QStringLiteral("/d"), value, QStringLiteral("/f")},
-        &exitCode);
-    return exitCode == 0;
+    const auto [root, path] = splitKey(key);
+    HKEY handle = nullptr;
+    if (!root || RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr)
+            != ERROR_SUCCESS)
+        return false;
+    const std::wstring text = value.toStdWString();
+    const bool written = RegSetValueExW(handle, name.toStdWString().c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE *>(text.c_str()),
+                                        DWORD((text.size() + 1) * sizeof(wchar_t)))
+        == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return written;
+}
+
+bool writeRegistryNumber(const QString &key, const QString &name, quint32 value)
+{
+    const auto [root, path] = splitKey(key);
+    HKEY handle = nullptr;
+    if (!root || RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr)
+            != ERROR_SUCCESS)
+        return false;
+    const DWORD number = value;
+    const bool written = RegSetValueExW(handle, name.toStdWString().c_str(), 0, REG_DWORD,
+                                        reinterpret_cast<const BYTE *>(&number), sizeof number)
+        == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return written;
 }
 
 void deleteRegistryKey(const QString &key)
 {
-    run(QStringLiteral("reg.exe"), {QStringLiteral("delete"), key, QStringLiteral("/f")});
+    const auto [root, path] = splitKey(key);
+    if (!root)
+        return;
+    const LSTATUS status = RegDeleteTreeW(root, path.c_str());
+    if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)
+        RegDeleteKeyW(root, path.c_str());
 }
 
 bool makeVolatileKey(const QString &key)
@@ -185,9 +266,7 @@ bool startWithShell(const QString &file)
         return false;
     const QString path = QString::fromUtf8(name);
     HeapFree(GetProcessHeap(), 0, name);
-    int exitCode = 0;
-    run(QStringLiteral("start.exe"), {QStringLiteral("/wait"), QStringLiteral("/unix"), path}, &exitCode);
-    return exitCode == 0;
+    return run(u"start.exe"_s, {u"/wait"_s, u"/unix"_s, path}) == 0;
 }
 
 std::optional<ShellLinkFields> readShellLink(const QString &file)

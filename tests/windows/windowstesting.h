@@ -5,19 +5,20 @@
 
 #include <optional>
 
-// What the Windows tests share: Windows' and Wine's own tools, to read back what the
-// platform layer wrote without going through it.
+// What the Windows tests share: Windows' own functions and Wine's tools, to read
+// back what the platform layer wrote without going through it.
 namespace WindowsTesting {
 
-// The value `name` of the registry key `key` (e.g. "HKCU\\Software\\...") as
-// reg.exe reads it; nothing when key or value is not there.
+// The value `name` of the registry key `key` (e.g. "HKCU\\Software\\..."), a
+// number as reg.exe shows it ("0x1"); nothing when key or value is not there.
 std::optional<QString> registryValue(const QString &key, const QString &name);
 // The names of the values of `key`, spelled as stored.
 QStringList registryValueNames(const QString &key);
-// Whether reg.exe finds the key.
+// Whether the key is there.
 bool registryKeyExists(const QString &key);
-// Writes a text value with reg.exe, spelled as given.
+// Writes a text value, or a number, spelled as given; makes the key when needed.
 bool writeRegistryValue(const QString &key, const QString &name, const QString &value);
+bool writeRegistryNumber(const QString &key, const QString &name, quint32 value);
 // Deletes a key with all below it, if it is there.
 void deleteRegistryKey(const QString &key);
 
