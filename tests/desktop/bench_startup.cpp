@@ -4,6 +4,8 @@
 // run, interleaved, by the medians: a regression fails them, a busy machine not.
 
 #include "datafile.h"
+#include "settingnames.h"
+#include "settingsstore.h"
 #include "testmain.h"
 
 #include <QDate>
@@ -31,6 +33,7 @@ struct Product
     QTemporaryDir folder;
     QTemporaryDir home;
     QString program;
+    QStringList arguments;
 
     explicit Product(const QString &built)
     {
@@ -39,7 +42,19 @@ struct Product
             QFile::copy(part.filePath(), folder.filePath(part.fileName()));
         program = folder.filePath(file.fileName());
     }
+    // A floor that reads no data file and finds our libraries from where it was built.
+    Product(const QString &built, const QStringList &arguments) : program(built), arguments(arguments) {}
     QString dataFile() const { return folder.filePath(DataFile::FileName); }
+    QString configFolder() const { return home.filePath(QStringLiteral(".config")); }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        return environment;
+    }
 };
 
 struct Start
@@ -57,16 +72,11 @@ Start start(const Product &product)
     const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     std::free(xcb_request_check(x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &events)));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("HOME"), product.home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), product.home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), product.home.path());
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(product.environment());
     QElapsedTimer timer;
     timer.start();
-    process.start(product.program, {});
+    process.start(product.program, product.arguments);
     Start result;
     pollfd socket{xcb_get_file_descriptor(x), POLLIN, 0};
     while (result.nsecs == 0 && timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
@@ -91,19 +101,36 @@ Start start(const Product &product)
     return result;
 }
 
+// Starts `product`, which ends by itself without a window, and waits for its end.
+qint64 run(const Product &product)
+{
+    QProcess process;
+    process.setProcessEnvironment(product.environment());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(product.program, product.arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        QTest::qFail(qPrintable(product.program + QStringLiteral(" did not end by itself")), __FILE__, __LINE__);
+    }
+    return timer.nsecsElapsed();
+}
+
 struct Comparison
 {
     double time = 0;     // the subject's time over the floor's
+    double memory = 0;   // the subject's peak memory over the floor's
     double extraMiB = 0; // the subject's peak memory above the floor's
 };
 
-// `floor` and `subject` started in turn; `before` runs before each start.
-Comparison compare(const Product &floor, const Product &subject, const std::function<void()> &before = {})
+// `floor` and `subject` started in turn, `rounds` times; `before` runs before each
+// start.
+Comparison compare(const Product &floor, const Product &subject, int rounds,
+                   const std::function<void()> &before = {})
 {
-    std::vector<double> floors;
-    std::vector<double> subjects;
-    std::vector<double> extras;
-    for (int run = 0; run < 9; ++run) {
+    std::vector<double> floors, subjects, floorPeaks, subjectPeaks, extras;
+    for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
         if (before)
             before();
         const Start f = start(floor);
@@ -112,11 +139,22 @@ Comparison compare(const Product &floor, const Product &subject, const std::func
         const Start s = start(subject);
         floors.push_back(double(f.nsecs));
         subjects.push_back(double(s.nsecs));
+        floorPeaks.push_back(double(f.peakKiB));
+        subjectPeaks.push_back(double(s.peakKiB));
         extras.push_back(double(s.peakKiB - f.peakKiB) / 1024);
     }
-    qInfo("medians: %.1f ms against %.1f ms", TestSupport::median(subjects) / 1e6, TestSupport::median(floors) / 1e6);
-    return {TestSupport::median(subjects) / TestSupport::median(floors), TestSupport::median(extras)};
+    const Comparison cost{TestSupport::median(subjects) / TestSupport::median(floors),
+                          TestSupport::median(subjectPeaks) / TestSupport::median(floorPeaks),
+                          TestSupport::median(extras)};
+    qInfo("%d rounds, medians: %.1f ms against %.1f ms (%.3f times), %.1f MiB against %.1f MiB (%.3f times)",
+          rounds, TestSupport::median(subjects) / 1e6, TestSupport::median(floors) / 1e6, cost.time,
+          TestSupport::median(subjectPeaks) / 1024, TestSupport::median(floorPeaks) / 1024, cost.memory);
+    return cost;
 }
+
+// Enough rounds against a floor for a median that a 5 % regression moves past the
+// noise of a shared machine.
+constexpr int FloorRounds = 45;
 
 QByteArray record(const QString &key, const QString &entry)
 {
@@ -142,7 +180,9 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void firstSaveOfHugeFile();
-    void readerAgainstBareWindow();
+    void readerAgainstItsFloor();
+    void editorAgainstItsFloor();
+    void dayGateNoAgainstItsFloor();
 };
 
 void StartupBenchmark::damagedFile_data()
@@ -164,7 +204,7 @@ void StartupBenchmark::damagedFile()
     TestSupport::writeFile(damaged.dataFile(), QByteArray(DataFile::ReadLimit + 1024, 'x'));
     QVERIFY(QFile::resize(damaged.dataFile(), qint64(1) << 30));
 
-    const Comparison cost = compare(good, damaged);
+    const Comparison cost = compare(good, damaged, 9);
     qInfo("damaged 1 GiB against 2 KB: %.2f times the time, %.1f MiB more", cost.time, cost.extraMiB);
     QVERIFY(cost.time < 1.5);
     QVERIFY(cost.extraMiB < DataFile::ReadLimit / (1024 * 1024) + 40);
@@ -184,24 +224,66 @@ void StartupBenchmark::firstSaveOfHugeFile()
         }
         QFile::resize(huge.dataFile(), qint64(1) << 30);
     };
-    const Comparison cost = compare(normal, huge, reset);
+    const Comparison cost = compare(normal, huge, 9, reset);
     qInfo("first save of 1 GiB against 2 KB: %.2f times the time", cost.time);
     QVERIFY(cost.time < 1.5);
     QCOMPARE(QFileInfo(huge.dataFile() + QStringLiteral(".bak")).size(), qint64(1) << 30);
 }
 
-// The reader against a window of the same Qt and look: its data file, settings and
-// placement, which asks the window manager for the frame and waits for the answer.
-void StartupBenchmark::readerAgainstBareWindow()
+// The reader against a window of the same Qt and look that lays out a heading,
+// four entries in the reader's fonts and a button before it shows: what the reader
+// adds (its data file, settings and placement, which asks the window manager for
+// the frame) costs at most a tenth more time, and its peak memory at the map at
+// most 15 % more.
+void StartupBenchmark::readerAgainstItsFloor()
 {
-    Product bare(QStringLiteral(BARE_WINDOW_PROGRAM));
-    // It reads no data file and finds our libraries from where it was built.
-    bare.program = QStringLiteral(BARE_WINDOW_PROGRAM);
+    const Product floor(QStringLiteral(BARE_WINDOW_PROGRAM), {});
     Product reader(QStringLiteral(LUMETRA_PROGRAM));
     TestSupport::writeFile(reader.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
-    const Comparison cost = compare(bare, reader);
-    qInfo("reader against a bare window: %.2f times the time", cost.time);
-    QVERIFY(cost.time < 1.6);
+    const Comparison cost = compare(floor, reader, FloorRounds);
+    QVERIFY2(cost.time <= 1.10, qPrintable(QStringLiteral("%1 times the floor's time").arg(cost.time)));
+    QVERIFY2(cost.memory <= 1.15, qPrintable(QStringLiteral("%1 times the floor's memory").arg(cost.memory)));
+}
+
+// The editor on a full book (100 days of four entries) against a main window with
+// a menu, a toolbar and a list of as many dates: at most 15 % more.
+void StartupBenchmark::editorAgainstItsFloor()
+{
+    const Product floor(QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("editor")});
+    Product editor(QStringLiteral(VELMO_PROGRAM));
+    DataFile::Records records;
+    for (int day = 0; day < DataFile::RecordCount; ++day) {
+        records[day].key() = key(QDate::currentDate().addDays(day));
+        for (int n = 1; n <= 4; ++n)
+            records[day].entry(n) = QStringLiteral("予定%1 会議室%2").arg(n).arg(day);
+    }
+    QByteArray book;
+    DataFile::encode(records, book);
+    TestSupport::writeFile(editor.dataFile(), book);
+    const Comparison cost = compare(floor, editor, FloorRounds);
+    QVERIFY2(cost.time <= 1.15, qPrintable(QStringLiteral("%1 times the floor's time").arg(cost.time)));
+}
+
+// A reader switched off ("startup" is "no") ends at its gate: at most a tenth more
+// than a program of the same libraries that only reads the setting.
+void StartupBenchmark::dayGateNoAgainstItsFloor()
+{
+    const Product floor(QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("setting")});
+    Product reader(QStringLiteral(LUMETRA_PROGRAM));
+    TestSupport::writeFile(reader.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
+    for (const Product *product : {&floor, static_cast<const Product *>(&reader)}) {
+        SettingsStore settings(product->configFolder());
+        QVERIFY(settings.WriteSetting(SettingNames::Startup, SettingNames::StartupOff));
+    }
+    std::vector<double> floors, readers;
+    for (int round = 0; round < FloorRounds && !QTest::currentTestFailed(); ++round) {
+        floors.push_back(double(run(floor)));
+        readers.push_back(double(run(reader)));
+    }
+    const double ratio = TestSupport::median(readers) / TestSupport::median(floors);
+    qInfo("%d rounds, medians: %.2f ms against %.2f ms (%.3f times)", FloorRounds,
+          TestSupport::median(readers) / 1e6, TestSupport::median(floors) / 1e6, ratio);
+    QVERIFY2(ratio <= 1.10, qPrintable(QStringLiteral("%1 times the floor's time").arg(ratio)));
 }
 
 int main(int argc, char **argv)

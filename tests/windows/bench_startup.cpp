@@ -1,5 +1,5 @@
-// The reader's start on Windows' own platform against a bare window of the same Qt
-// and look: the time from starting a program until its window is shown, by the
+// The reader's start on Windows' own platform against a window of the same Qt and
+// look that lays out the reader's heading, entries and button: the time from starting a program until its window is shown, by the
 // medians of starts taken in turn, so that a regression fails it and a busy machine
 // does not (as tests/desktop/bench_startup.cpp does on the X server).
 
@@ -116,15 +116,14 @@ class StartupBenchmark : public QObject
 {
     Q_OBJECT
 private slots:
-    void readerAgainstBareWindow();
+    void readerAgainstItsFloor();
 };
 
 // The reader with today's entry, on a copy of the product folder's program that
-// finds the rest through its qt.conf, against a label of the same Qt and look that
-// is told its size. Under Wine the reader takes 1.05 to 1.09 times as long here; it
-// took 1.32 times while it looked up its fonts before making its window, took its
-// lock first and loaded Qt Network.
-void StartupBenchmark::readerAgainstBareWindow()
+// finds the rest through its qt.conf, against the floor of the desktop benchmark
+// (bare_window.cpp): a window of the same Qt and look with the reader's fonts and
+// layout. What the reader adds costs at most a tenth more.
+void StartupBenchmark::readerAgainstItsFloor()
 {
     QTemporaryDir product(QDir::tempPath() + u"/Velmora 製品-XXXXXX"_s);
     const QString bin = QFileInfo(QStringLiteral(LUMETRA_PROGRAM)).path();
@@ -148,7 +147,7 @@ void StartupBenchmark::readerAgainstBareWindow()
         timeToShow(program);
     std::vector<double> floors;
     std::vector<double> readers;
-    for (int run = 0; run < 40 && !QTest::currentTestFailed(); ++run) {
+    for (int run = 0; run < 45 && !QTest::currentTestFailed(); ++run) {
         floors.push_back(timeToShow(bare));
         readers.push_back(timeToShow(reader));
     }
@@ -157,9 +156,9 @@ void StartupBenchmark::readerAgainstBareWindow()
         return;
     const double readerTime = TestSupport::median(readers);
     const double floorTime = TestSupport::median(floors);
-    qInfo("reader against a bare window: %.1f ms against %.1f ms, %.2f times the time", readerTime, floorTime,
+    qInfo("reader against its floor: %.1f ms against %.1f ms, %.2f times the time", readerTime, floorTime,
           readerTime / floorTime);
-    QVERIFY(readerTime / floorTime < 1.15);
+    QVERIFY2(readerTime / floorTime <= 1.10, qPrintable(u"%1 times the floor's time"_s.arg(readerTime / floorTime)));
 }
 
 VELMORA_TEST_MAIN(StartupBenchmark)
