@@ -60,10 +60,11 @@ public:
     void RefreshDateList();
     void ArrangeDateList();
 
-    // Book operations of the main window. SaveBook reports a failed write to the
-    // user itself and returns false; the book is unchanged either way.
+    // Book operations of the main window. LoadBook tells the user of a file that it
+    // could not read whole; SaveBook reports a failed write to the user itself and
+    // returns false; the book is unchanged either way.
     // At start-up, while this editor alone may write them: what saves of the data
-    // file and of the settings left when they were killed in the middle goes.
+    // file left when they were killed in the middle goes.
     void RemoveLeftovers();
     void LoadBook();
     bool SaveBook();
