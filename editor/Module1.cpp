@@ -81,13 +81,18 @@ void Module1::RemoveLeftovers()
 
 void Module1::LoadBook()
 {
-    if (!file_.load(ScheduleBook) || file_.readWhole())
+    file_.load(ScheduleBook);
+}
+
+void Module1::TellUnreadFile()
+{
+    if (file_.readWhole())
         return;
-    // Before anything is typed: what could be read is shown, and the file itself is
-    // kept before it is first replaced.
+    // What could be read is shown, and the file itself is kept before it is first
+    // replaced (at start-up already, when past days were dropped).
     boxes_.tell(MainWindow, AppTitle,
                 QStringLiteral("スケジュールファイル「%1」を完全には読み込めませんでした。\r\n"
-                               "読み込めた予定だけを表示します。元のファイルは、最初に書き込むときに「%2」として残します。")
+                               "読み込めた予定だけを表示します。元のファイルは「%2」として残します。")
                     .arg(QFileInfo(file_.path()).fileName(), QFileInfo(file_.backupPath()).fileName()),
                 Ui::Icon::Exclamation);
 }

@@ -60,13 +60,14 @@ public:
     void RefreshDateList();
     void ArrangeDateList();
 
-    // Book operations of the main window. LoadBook tells the user of a file that it
-    // could not read whole; SaveBook reports a failed write to the user itself and
-    // returns false; the book is unchanged either way.
+    // Book operations of the main window. SaveBook reports a failed write to the
+    // user itself and returns false; the book is unchanged either way.
     // At start-up, while this editor alone may write them: what saves of the data
     // file left when they were killed in the middle goes.
     void RemoveLeftovers();
     void LoadBook();
+    // Tells the user, at start-up, when LoadBook could not read all of the file.
+    void TellUnreadFile();
     bool SaveBook();
     void SnapshotBook();
     bool BookChanged() const;

@@ -734,26 +734,31 @@ void tst_frmMain::startUpRemovesOnlyLeftoversOfKilledSaves()
 }
 
 // A file that cannot be read whole: the editor says so before anything is typed,
-// shows what it could read, and keeps the file as its backup at the first save.
+// shows what it could read, and keeps the file as its backup at the first save (at
+// start-up already when past days are dropped, and then it says so afterwards).
 void tst_frmMain::startUpTellsOfAFileNotReadWhole_data()
 {
     QTest::addColumn<QByteArray>("original");
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("entry"); // the first day's first entry
+    QTest::addColumn<bool>("savedAtStart");
 
     QByteArray noise(3000, Qt::Uninitialized);
     QRandomGenerator random(26);
     for (char &byte : noise)
         byte = char(random.bounded(256));
-    QTest::newRow("3,000 random bytes") << noise << QStringList{} << QString();
+    QTest::newRow("3,000 random bytes") << noise << QStringList{} << QString() << false;
     // What code page 932 does not hold, in a file saved as UTF-8.
     QTest::newRow("UTF-8 beyond code page 932")
         << QByteArray("\"20000510\",\"Café 10:00\",\"\",\"\",\"\"\r\n") << QStringList{"2000/05/10"}
-        << u"Caf？ 10:00"_s;
+        << u"Caf？ 10:00"_s << false;
     QTest::newRow("a record whose key is no day")
         << QByteArray("\"20000510\",\"" + Meeting.bytes + "\",\"\",\"\",\"\"\r\n\"2000/5/11\",\"" + Plan.bytes
                       + "\",\"\",\"\",\"\"\r\n")
-        << QStringList{"2000/05/10"} << Meeting.text;
+        << QStringList{"2000/05/10"} << Meeting.text << false;
+    QTest::newRow("a past day beside a damaged record")
+        << QByteArray("\"20000401\",\"" + Meeting.bytes + "\",\"\",\"\",\"\"\r\n\"20000510\",\"\x80\",\"\",\"\",\"\"\r\n")
+        << QStringList{"2000/05/10"} << u"？"_s << true;
 }
 
 void tst_frmMain::startUpTellsOfAFileNotReadWhole()
@@ -761,23 +766,30 @@ void tst_frmMain::startUpTellsOfAFileNotReadWhole()
     QFETCH(QByteArray, original);
     QFETCH(QStringList, list);
     QFETCH(QString, entry);
+    QFETCH(bool, savedAtStart);
 
     EditorFixture editor;
     editor.writeDataFile(original);
-    editor.boxes.answer(Answer::Ok);
+    bool keptWhenTold = false;
+    editor.boxes.answerWith([&](const Ui::Message &) {
+        keptWhenTold = QFileInfo::exists(editor.dataFilePath() + ".bak");
+        return Answer::Ok;
+    });
     frmMain &window = editor.start();
+    // The start-up save, if any, has kept the file already.
+    QCOMPARE(keptWhenTold, savedAtStart);
     QCOMPARE(editor.boxes.texts(),
              QStringList{QStringLiteral("スケジュールファイル「velmo.dat」を完全には読み込めませんでした。\r\n"
-                                        "読み込めた予定だけを表示します。元のファイルは、最初に書き込むときに"
-                                        "「velmo.dat.bak」として残します。")});
+                                        "読み込めた予定だけを表示します。元のファイルは「velmo.dat.bak」として残します。")});
     QCOMPARE(editor.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
     QCOMPARE(editor.boxes.shown().first().message.title, QStringLiteral("Velmora"));
     QCOMPARE(editor.dateListItems(), list);
     QCOMPARE(editor.module().ScheduleBook.row(1).entry(1), entry);
-    QCOMPARE(editor.dataFile(), original);
-
-    editor.boxes.answer(Answer::Yes);
-    window.Save();
+    if (!savedAtStart) {
+        QCOMPARE(editor.dataFile(), original);
+        editor.boxes.answer(Answer::Yes);
+        window.Save();
+    }
     QCOMPARE(TestSupport::readFile(editor.dataFilePath() + ".bak"), original);
     QVERIFY(DataFile::parse(editor.dataFile()).clean);
 }
