@@ -70,6 +70,20 @@ bool giveToNobody(const QString &path)
     return lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
 }
 
+const QByteArray UsersProfile = "the user's profile";
+
+// Another user's link at `link` to a file of the user's in `home`, which a save must
+// leave as it is (where the test cannot act for another user, its own link): the
+// file's path.
+QString othersLinkToUsersFile(const QTemporaryDir &home, const QString &link)
+{
+    const QString file = home.filePath(QStringLiteral(".profile"));
+    TestSupport::writeFile(file, UsersProfile);
+    if (!QFile::link(file, link) || (runsAsRoot() && !giveToNobody(link)))
+        QTest::qFail("cannot make the link", __FILE__, __LINE__);
+    return file;
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat info{};
@@ -169,22 +183,28 @@ private slots:
         QTest::newRow("no older backup") << QString();
         QTest::newRow("an older backup") << QStringLiteral("older");
         QTest::newRow("the backup is this file already") << QStringLiteral("same");
+        QTest::newRow("another user's link at the backup") << QStringLiteral("link");
     }
 
     // However large the original, the backup costs nothing: it is the original
-    // itself under a second name, and the data file keeps its name throughout.
+    // itself under a second name, and the data file keeps its name throughout. A
+    // link at the backup is replaced, not followed.
     void backupIsTheOriginalItself()
     {
         QFETCH(QString, before);
         QTemporaryDir dir;
+        QTemporaryDir home;
         const QString path = dir.filePath(DataFile::FileName);
         const QString backup = path + QStringLiteral(".bak");
         TestSupport::writeFile(path, HandEdited);
         const ino_t original = fileNumber(path);
+        QString usersFile;
         if (before == QLatin1String("older"))
             TestSupport::writeFile(backup, "older copy");
         else if (before == QLatin1String("same"))
             QCOMPARE(link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()), 0);
+        else if (before == QLatin1String("link"))
+            usersFile = othersLinkToUsersFile(home, backup);
 
         BookFile file(path);
         ScheduleBook book;
@@ -194,13 +214,25 @@ private slots:
         QCOMPARE(TestSupport::readFile(backup), HandEdited);
         QCOMPARE(TestSupport::readFile(path), bytesOf(book));
         QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
+        if (!usersFile.isEmpty())
+            QCOMPARE(TestSupport::readFile(usersFile), UsersProfile);
     }
 
-    // Where no link can reach the original (it lies on another file system), the
-    // backup is a copy of it.
+    void backupOfOriginalElsewhereIsACopy_data()
+    {
+        QTest::addColumn<bool>("linkAtBackup");
+        QTest::newRow("no backup before") << false;
+        QTest::newRow("another user's link at the backup") << true;
+    }
+
+    // Where no link can reach the original (it lies on another file system, where
+    // the user's own link at the data file leads), the backup is a copy of it, which
+    // replaces a link at the backup and does not write through it.
     void backupOfOriginalElsewhereIsACopy()
     {
+        QFETCH(bool, linkAtBackup);
         QTemporaryDir dir;
+        QTemporaryDir home;
         const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(dir);
         if (!elsewhere)
             QSKIP("no second file system at /dev/shm");
@@ -209,6 +241,7 @@ private slots:
         const QString original = elsewhere->filePath(DataFile::FileName);
         TestSupport::writeFile(original, HandEdited);
         QVERIFY(QFile::link(original, path));
+        const QString usersFile = linkAtBackup ? othersLinkToUsersFile(home, backup) : QString();
 
         BookFile file(path);
         ScheduleBook book;
@@ -218,6 +251,8 @@ private slots:
         QCOMPARE(TestSupport::readFile(backup), HandEdited);
         QCOMPARE(TestSupport::readFile(original), bytesOf(book));
         QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
+        if (linkAtBackup)
+            QCOMPARE(TestSupport::readFile(usersFile), UsersProfile);
     }
 
     void backupIsAsPrivateAsTheFile_data()
@@ -513,51 +548,6 @@ private slots:
         QCOMPARE(file.save(SampleBooks::full(u'A')), BookFile::SaveStatus::LinkRefused);
         QCOMPARE(file.failedFile(), othersLink);
         QCOMPARE(TestSupport::readFile(target), HandEdited);
-    }
-
-    void linkAtTheBackup_data()
-    {
-        QTest::addColumn<bool>("copied");
-        QTest::newRow("the backup a second name of the file") << false;
-        // The original lies on another file system, where the user's own link at the
-        // data file leads.
-        QTest::newRow("the backup a copy") << true;
-    }
-
-    // Another user makes the backup a link to one of the user's files and leaves a
-    // file that is to be kept: the backup replaces the link, and the user's file
-    // stays as it was.
-    void linkAtTheBackup()
-    {
-        QFETCH(bool, copied);
-        QTemporaryDir dir;
-        const QString victim = dir.filePath(QStringLiteral(".profile"));
-        TestSupport::writeFile(victim, "the user's profile");
-        const QString data = dir.filePath(QStringLiteral("data"));
-        QVERIFY(makeFolder(data, Folder::Shared));
-        const QString path = data + u'/' + DataFile::FileName;
-        const QString backup = path + QStringLiteral(".bak");
-        std::unique_ptr<QTemporaryDir> elsewhere;
-        if (copied) {
-            elsewhere = folderElsewhere(dir);
-            if (!elsewhere)
-                QSKIP("no second file system at /dev/shm");
-            TestSupport::writeFile(elsewhere->filePath(DataFile::FileName), HandEdited);
-            QVERIFY(QFile::link(elsewhere->filePath(DataFile::FileName), path));
-        } else {
-            TestSupport::writeFile(path, HandEdited);
-        }
-        QVERIFY(QFile::link(victim, backup));
-        if (runsAsRoot())
-            QVERIFY(giveToNobody(backup));
-
-        BookFile file(path);
-        ScheduleBook book;
-        QVERIFY(file.load(book));
-        QCOMPARE(file.save(SampleBooks::full(u'A')), BookFile::SaveStatus::Saved);
-        QCOMPARE(TestSupport::readFile(victim), QByteArray("the user's profile"));
-        QVERIFY(!QFileInfo(backup).isSymLink());
-        QCOMPARE(TestSupport::readFile(backup), HandEdited);
     }
 
     void anotherUserSaves_data()
