@@ -6,13 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
 namespace {
 
 constexpr qint64 CopyChunk = 1024 * 1024;
+// Links followed to the file at most: more, and they go round in a circle.
+constexpr int LinkLimit = 40;
 
 }
 
@@ -33,6 +34,7 @@ bool BookFile::load(ScheduleBook &book)
     // Whatever did not read cleanly is an original that only the file itself holds;
     // a file this program wrote always reads cleanly, so it never replaces the copy.
     keepOriginal_ = !result.contents.clean;
+    readWhole_ = result.status == DataFile::ReadResult::Status::Read && result.contents.whole;
     return true;
 }
 
@@ -41,11 +43,14 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
     QByteArray bytes;
     if (!DataFile::encode(DataFile::recordsOf(book), bytes))
         return SaveStatus::Unstorable;
-    if (keepOriginal_ && !keepCopyOfOriginal()) {
+    const std::optional<QString> written = writtenFile();
+    if (!written)
+        return SaveStatus::LinkRefused;
+    if (keepOriginal_ && !keepCopyOfOriginal(*written)) {
         failedFile_ = backupPath();
         return SaveStatus::WriteFailed;
     }
-    if (!AtomicWrite::writeFile(path_, bytes, lastError_)) {
+    if (!AtomicWrite::writeFile(*written, bytes, lastError_)) {
         failedFile_ = path_;
         return SaveStatus::WriteFailed;
     }
@@ -53,6 +58,23 @@ BookFile::SaveStatus BookFile::save(const ScheduleBook &book)
     lastError_.clear();
     failedFile_.clear();
     return SaveStatus::Saved;
+}
+
+// Where a save writes: the file, or where the links at it lead while each of them
+// is one the user could have made. The file found is replaced by a rename, which
+// follows no link, so that a link put in its place meanwhile is replaced too.
+std::optional<QString> BookFile::writtenFile()
+{
+    QString file = path_;
+    for (int links = 0; QFileInfo(file).isSymbolicLink(); ++links) {
+        if (links == LinkLimit || !Platform::userCouldHaveMade(file)) {
+            failedFile_ = file;
+            lastError_.clear();
+            return std::nullopt;
+        }
+        file = QFileInfo(file).symLinkTarget();
+    }
+    return file;
 }
 
 void BookFile::removeLeftovers() const
@@ -66,21 +88,21 @@ void BookFile::removeLeftovers() const
 // backup is the original byte for byte), a copy elsewhere. Either way the backup is
 // replaced in one step, so a failure never leaves half a backup over an older one,
 // and the file keeps its name throughout.
-bool BookFile::keepCopyOfOriginal()
+bool BookFile::keepCopyOfOriginal(const QString &original)
 {
     // Gone, or no longer a regular file (whose open might wait for good): nothing
     // of the original is left to keep.
-    if (!QFileInfo(path_).isFile())
+    if (!QFileInfo(original).isFile())
         return true;
-    return linkOriginal() || copyOriginal();
+    return linkOriginal(original) || copyOriginal(original);
 }
 
-bool BookFile::linkOriginal()
+bool BookFile::linkOriginal(const QString &original)
 {
     // Named as a save's new file is, so that a kill before the rename leaves
     // nothing that the next start does not remove.
     const QString name = AtomicWrite::temporaryName(backupPath());
-    if (!Platform::makeHardLink(path_, name))
+    if (!Platform::makeHardLink(original, name))
         return false;
     const bool replaced = Platform::replaceFile(name, backupPath())
                        && Platform::flushFolder(QFileInfo(backupPath()).path());
@@ -89,20 +111,18 @@ bool BookFile::linkOriginal()
     return replaced;
 }
 
-bool BookFile::copyOriginal()
+bool BookFile::copyOriginal(const QString &path)
 {
-    QFile original(path_);
+    QFile original(path);
     if (!original.open(QIODevice::ReadOnly)) {
         lastError_ = original.errorString();
         return false;
     }
-    QSaveFile copy(backupPath());
     // The copy is as private as the file: an older copy's wider permissions, or the
     // default ones for a new file, must not make it readable by others.
-    if (!copy.open(QIODevice::WriteOnly) || !copy.setPermissions(original.permissions())) {
-        lastError_ = copy.errorString();
+    AtomicWrite::Replacement copy(backupPath());
+    if (!copy.open(lastError_, original.permissions()))
         return false;
-    }
     for (;;) {
         const QByteArray chunk = original.read(CopyChunk);
         if (original.error() != QFileDevice::NoError) {
@@ -110,8 +130,8 @@ bool BookFile::copyOriginal()
             return false;
         }
         if (chunk.isEmpty())
-            return AtomicWrite::commit(copy, lastError_);
-        if (!AtomicWrite::write(copy, chunk, lastError_))
+            return copy.commit(lastError_);
+        if (!copy.write(chunk, lastError_))
             return false;
     }
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr int FieldCount = 5;
 // Stands in for bytes of a damaged file that are no character of code page 932.
 constexpr char16_t Unreadable = u'？';
-constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+constexpr qsizetype Utf8MarkBytes = 3;
 // A field's bytes are decoded only this far: FieldLimit characters in either
 // encoding, and some more.
 constexpr qsizetype FieldBytesLimit = 4 * qsizetype(FieldLimit);
@@ -47,18 +47,25 @@ bool forbiddenInField(QChar c)
     return c == u'"' || c == QChar(0x7F) || (c < u' ' && c != u'\t');
 }
 
-QString decodeCodePage(QByteArrayView bytes)
+// The decoders below clear `whole` when the text they give is not all of the
+// field's: cut at FieldLimit, or with "？" for what it cannot hold.
+QString decodeCodePage(QByteArrayView bytes, bool &whole)
 {
     if (bytes.isEmpty())
         return {};
     QString text = Platform::fromCodePage932(bytes);
-    text.truncate(FieldLimit);
+    if (text.size() > FieldLimit) {
+        text.truncate(FieldLimit);
+        whole = false;
+    }
     // A damaged file may hold anything; keep its text storable so the book can be
     // written again. (Every character the decoder gives for a valid byte sequence
     // encodes back; invalid bytes come out as U+FFFD or a control character.)
     for (QChar &c : text) {
-        if (c == QChar::ReplacementCharacter || forbiddenInField(c))
+        if (c == QChar::ReplacementCharacter || forbiddenInField(c)) {
             c = Unreadable;
+            whole = false;
+        }
     }
     return text;
 }
@@ -88,15 +95,19 @@ QStringView characterAt(QStringView text, qsizetype i)
 
 // UTF-8 may hold anything Unicode does: what code page 932 has a look-alike for
 // becomes that, every other character that no field can hold a "？".
-QString decodeUtf8(QByteArrayView bytes)
+QString decodeUtf8(QByteArrayView bytes, bool &whole)
 {
     if (bytes.isEmpty())
         return {};
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = withCodePageForms(decoder(bytes));
-    text.truncate(FieldLimit);
+    if (text.size() > FieldLimit) {
+        text.truncate(FieldLimit);
+        whole = false;
+    }
     if (storableField(text))
         return text;
+    whole = false;
     QString stored;
     for (qsizetype i = 0; i < text.size();) {
         const QStringView character = characterAt(text, i);
@@ -105,6 +116,49 @@ QString decodeUtf8(QByteArrayView bytes)
     }
     return stored;
 }
+
+// A file in UTF-16 or UTF-32 as UTF-8: the field reader finds fields as bytes,
+// which UTF-8 keeps apart from the bytes of every other character. The file comes
+// in pieces; what forms no character (half a unit at the end, half a surrogate
+// pair) becomes U+FFFD, which no field can hold.
+class WideToUtf8
+{
+public:
+    explicit WideToUtf8(QStringConverter::Encoding encoding)
+        : decoder_(encoding)
+        , unit_(encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE ? 2 : 4)
+    {
+    }
+
+    // Appends the UTF-8 of the next `piece` (the first one with its byte-order mark,
+    // which is left out) to `utf8`.
+    void append(QByteArrayView piece, bool last, QByteArray &utf8)
+    {
+        QString text = decoder_(piece);
+        text.prepend(std::exchange(pending_, {}));
+        read_ += piece.size();
+        // The second half of a pair may come with the next piece.
+        if (!last && !text.isEmpty() && text.back().isHighSurrogate()) {
+            pending_ = text.back();
+            text.chop(1);
+        }
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                text[i] = QChar::ReplacementCharacter;
+        }
+        if (last && read_ % unit_ != 0)
+            text += QChar::ReplacementCharacter;
+        utf8 += text.toUtf8();
+    }
+
+private:
+    QStringDecoder decoder_;
+    const int unit_;
+    qint64 read_ = 0;
+    QString pending_;
+};
 
 // Finds the file's fields one after the other, as bytes: quotes, commas, blanks and
 // line ends are the same bytes in code page 932 and in UTF-8, and neither uses them
@@ -169,6 +223,8 @@ public:
             case Phase::Unquoted: {
                 const qsizetype from = pos_;
                 pos_ = findFirst(pos_, ',');
+                for (qsizetype i = from; phase_ == Phase::AfterQuote && !dropped_ && i < pos_; ++i)
+                    dropped_ = !isBlank(at(i));
                 // Blanks that end the field are dropped; the bytes before `from`
                 // may be gone, so the end of what is not blank is kept as found.
                 if (phase_ == Phase::Unquoted) {
@@ -199,8 +255,21 @@ public:
         }
     }
 
-    // True when the bytes go on after what has been scanned.
-    bool moreFollow() const { return !atEnd(); }
+    // After the last field that is read: whether anything but blanks and line ends
+    // follows it; nothing while that is not known yet.
+    std::optional<bool> textFollows(QByteArrayView bytes, qsizetype base, bool last)
+    {
+        bytes_ = bytes;
+        base_ = base;
+        while (!atEnd() && (isBlank(current()) || current() == '\r' || current() == '\n'))
+            ++pos_;
+        if (!atEnd())
+            return true;
+        return last ? std::optional(false) : std::nullopt;
+    }
+    // Whether bytes between a closing quote and the separator, which no field
+    // holds, were more than blanks.
+    bool dropped() const { return dropped_; }
     // The first byte that later calls still need.
     qsizetype position() const { return pos_; }
     // Where the field being scanned begins, if one is.
@@ -268,6 +337,7 @@ private:
     qsizetype end_ = 0;
     qsizetype contentEnd_ = 0;
     bool atLineStart_ = true;
+    bool dropped_ = false;
 };
 
 using RawRecords = std::array<std::array<QByteArrayView, FieldCount>, RecordCount>;
@@ -276,9 +346,9 @@ using RawRecords = std::array<std::array<QByteArrayView, FieldCount>, RecordCoun
 class RecordScanner
 {
 public:
-    // Scans on in the bytes from `base` on (UTF-8's mark left out). True once the
-    // 100 records are complete and more bytes follow them, so that no more of the
-    // file can change them.
+    // Scans on in the bytes from `base` on (the mark left out). True once the 100
+    // records are complete and it is known whether more text follows them, so that
+    // no more of the file can change what is read.
     bool scan(QByteArrayView bytes, qsizetype base, bool last)
     {
         for (; found_ < qsizetype(fields_.size()); ++found_) {
@@ -289,8 +359,14 @@ public:
             if (kept_)
                 copies_[found_] = take(bytes, base, *field);
         }
-        return scanner_.moreFollow();
+        const std::optional<bool> follows = scanner_.textFollows(bytes, base, last);
+        textFollows_ = follows.value_or(false);
+        return follows.has_value();
     }
+
+    // Whether some of the scanned text is in no field: more than blanks after a
+    // closing quote, or text after the 100th record.
+    bool dropped() const { return scanner_.dropped() || textFollows_; }
 
     // How long the field being scanned is up to `end`.
     qsizetype fieldLength(qsizetype end) const
@@ -354,12 +430,29 @@ private:
     QByteArray head_;
     qsizetype found_ = 0;
     bool kept_ = false;
+    bool textFollows_ = false;
 };
 
-// The bytes after UTF-8's byte-order mark, if there is one.
-QByteArrayView withoutMark(QByteArrayView bytes)
+// The encoding that the first bytes of a file name with a byte-order mark, from
+// this many bytes on (UTF-32's mark begins as UTF-16's does).
+constexpr qsizetype MarkBytes = 4;
+std::optional<QStringConverter::Encoding> markedEncoding(QByteArrayView bytes)
 {
-    return bytes.startsWith(Utf8Mark) ? bytes.sliced(sizeof Utf8Mark - 1) : bytes;
+    return QStringConverter::encodingForData(bytes.first(std::min(bytes.size(), MarkBytes)));
+}
+
+// The text that the fields are found in, from the bytes of a file that begins with
+// `mark` (as markedEncoding() gives it): UTF-8 without its mark, or as they are
+// when no mark says otherwise. `utf8` holds the bytes of a file in UTF-16 or
+// UTF-32, as UTF-8.
+QByteArrayView scannedText(QByteArrayView bytes, std::optional<QStringConverter::Encoding> mark, QByteArray &utf8)
+{
+    if (mark == QStringConverter::Utf8)
+        return bytes.sliced(Utf8MarkBytes);
+    if (!mark)
+        return bytes;
+    WideToUtf8(*mark).append(bytes, true, utf8);
+    return utf8;
 }
 
 // Which code page the fields are in, when the file does not say. Only the records
@@ -377,31 +470,38 @@ bool readsAsUtf8(const RawRecords &fields)
     return guess.isUtf8();
 }
 
-ParseResult decodeRecords(const RawRecords &fields, QString (*decode)(QByteArrayView))
+ParseResult decodeRecords(const RawRecords &fields, QString (*decode)(QByteArrayView, bool &))
 {
     ParseResult result;
     for (int r = 0; r < RecordCount; ++r) {
         DayRecord &record = result.records[r];
         for (int f = 0; f < FieldCount; ++f)
-            record.fields[f] = decode(fields[r][f]);
+            record.fields[f] = decode(fields[r][f], result.whole);
         // A day written twice by hand is read twice, as written: the editor finds
         // the first copy, the reader shows the last.
-        if (!Dates::isValidKey(record.key()))
+        if (!Dates::isValidKey(record.key())) {
+            if (record != DayRecord())
+                result.whole = false;
             record = DayRecord();
+        }
     }
     return result;
 }
 
-// A file that begins with UTF-8's byte-order mark is UTF-8 whatever follows; any
-// other is read in the code page that its fields read more plausibly in. The editor
-// writes code page 932 and no mark; a text editor or a script that saves the file
-// again may write either. Clean when the file, `whole` if it may be, is written so.
-ParseResult decodeScanned(bool marked, const RawRecords &fields, const QByteArray *whole)
+// A file that begins with a byte-order mark is in the encoding it names, whatever
+// follows (UTF-16 and UTF-32 come here as UTF-8); any other is read in the code
+// page that its fields read more plausibly in. The editor writes code page 932 and
+// no mark; a text editor or a script that saves the file again may write any of
+// them. Clean when the file, `file` if it may be, is written so.
+ParseResult decodeScanned(bool marked, const RecordScanner &scanner, QByteArrayView text, qsizetype base,
+                          const QByteArray *file)
 {
+    const RawRecords fields = scanner.fields(text, base);
     const bool utf8 = marked || readsAsUtf8(fields);
     ParseResult result = decodeRecords(fields, utf8 ? decodeUtf8 : decodeCodePage);
+    result.whole = result.whole && !scanner.dropped();
     QByteArray written;
-    result.clean = whole && !marked && encode(result.records, written) && written == *whole;
+    result.clean = file && !marked && encode(result.records, written) && written == *file;
     return result;
 }
 
@@ -409,10 +509,12 @@ ParseResult decodeScanned(bool marked, const RawRecords &fields, const QByteArra
 
 ParseResult parse(const QByteArray &bytes)
 {
-    const QByteArrayView text = withoutMark(bytes);
+    const std::optional<QStringConverter::Encoding> mark = markedEncoding(bytes);
+    QByteArray utf8;
+    const QByteArrayView text = scannedText(bytes, mark, utf8);
     RecordScanner scanner;
     scanner.scan(text, 0, true);
-    return decodeScanned(text.size() != bytes.size(), scanner.fields(text, 0), &bytes);
+    return decodeScanned(mark.has_value(), scanner, text, 0, &bytes);
 }
 
 ReadResult readFile(const QString &path)
@@ -432,32 +534,43 @@ ReadResult readFile(const QString &path)
     // be kept whole: the fields keep their bytes and the rest is read through one
     // window, so that such a file costs reading ReadLimit bytes once, into memory
     // already touched. One byte past the limit tells a longer file from one of just
-    // that size.
-    QByteArray bytes; // from `base` on, UTF-8's mark left out
+    // that size. A file in UTF-16 or UTF-32 is read a piece at a time into a buffer
+    // of its own, and goes into the one buffer as UTF-8.
+    QByteArray bytes; // from `base` on, the mark left out
     qsizetype base = 0;
     qint64 total = 0;
-    std::optional<bool> marked;
+    std::optional<std::optional<QStringConverter::Encoding>> mark; // once known
+    std::optional<WideToUtf8> wide;
+    QByteArray piece;
     RecordScanner scanner;
     bool whole = false;
     bool failed = false;
     for (qint64 chunk = FirstChunk;; chunk = scanner.kept() ? Window : 2 * chunk) {
-        const qsizetype before = bytes.size();
-        const qsizetype piece = std::min(chunk, ReadLimit + 1 - total);
-        bytes.reserve(before + piece);
-        bytes.resize(before + piece);
-        const qint64 got = file.read(bytes.data() + before, piece);
+        QByteArray &into = wide ? piece : bytes;
+        const qsizetype before = wide ? 0 : bytes.size();
+        const qsizetype wanted = std::min(chunk, ReadLimit + 1 - total);
+        into.reserve(before + wanted);
+        into.resize(before + wanted);
+        const qint64 got = file.read(into.data() + before, wanted);
         failed = got < 0;
         whole = got == 0;
         total += std::max(got, qint64(0));
-        bytes.truncate(before + std::max(got, qint64(0)) - std::max(total - ReadLimit, qint64(0)));
+        into.truncate(before + std::max(got, qint64(0)) - std::max(total - ReadLimit, qint64(0)));
         const bool last = failed || whole || total > ReadLimit;
-        // Whether the bytes begin with UTF-8's mark is known from three bytes on.
-        if (!marked) {
-            if (bytes.size() < qsizetype(sizeof Utf8Mark - 1) && !last)
+        if (wide)
+            wide->append(piece, last, bytes);
+        // The mark is known from four bytes on.
+        if (!mark) {
+            if (bytes.size() < MarkBytes && !last)
                 continue;
-            marked = bytes.startsWith(Utf8Mark);
-            if (*marked)
-                bytes.remove(0, sizeof Utf8Mark - 1);
+            mark = markedEncoding(bytes);
+            if (*mark == QStringConverter::Utf8) {
+                bytes.remove(0, Utf8MarkBytes);
+            } else if (*mark) {
+                wide.emplace(**mark);
+                piece = std::exchange(bytes, {});
+                wide->append(piece, last, bytes);
+            }
         }
         if (scanner.scan(bytes, base, last) || last)
             break;
@@ -473,7 +586,9 @@ ReadResult readFile(const QString &path)
     }
     result.status = failed ? ReadResult::Status::ReadFailed : ReadResult::Status::Read;
     const bool mayBeClean = whole && !scanner.kept();
-    result.contents = decodeScanned(marked.value_or(false), scanner.fields(bytes, base), mayBeClean ? &bytes : nullptr);
+    result.contents = decodeScanned(mark.value_or(std::nullopt).has_value(), scanner, bytes, base,
+                                    mayBeClean ? &bytes : nullptr);
+    result.contents.whole = result.contents.whole && !failed && total <= ReadLimit;
     return result;
 }
 

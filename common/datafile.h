@@ -30,13 +30,18 @@ struct ParseResult
     // anything else (damage, hand edits, extra records, UTF-8) is worth keeping a
     // copy of.
     bool clean = false;
+    // True when all the text of the file is in `records`: no record dropped for its
+    // key, no text after the 100th record or after a closing quote, no field cut, no
+    // "？" for what a field cannot hold. A hand-edited file is read whole as long as
+    // nothing of it is lost so (fewer records, other quotes, blanks and line ends).
+    bool whole = true;
 };
 
 // Reads the first 100 records with the field reader that both programs share.
-// The bytes are code page 932, or UTF-8 when they begin with its byte-order mark
-// (which is skipped) or when they are valid UTF-8 and read more plausibly as it
-// (EncodingGuess); what UTF-8 holds beyond code page 932 gets the look-alikes of
-// withCodePageForms() or reads as "？".
+// The bytes are code page 932, or UTF-8, UTF-16 or UTF-32 when they begin with
+// that one's byte-order mark (which is skipped), or UTF-8 when they are valid UTF-8
+// and read more plausibly as it (EncodingGuess); what Unicode holds beyond code
+// page 932 gets the look-alikes of withCodePageForms() or reads as "？".
 // Missing records and records whose key is not eight digits naming a real day read
 // as free rows; a day written more than once reads as often as written. Bytes that
 // are no character, characters no field can hold, and what a field holds past
@@ -52,7 +57,8 @@ struct ReadResult
         ReadFailed, // the system failed the read; `contents` holds what came before
     };
     Status status = Status::NoFile;
-    // Clean only when the whole file was read and is exactly what encode() writes.
+    // Clean only when the whole file was read and is exactly what encode() writes;
+    // whole only when the system read it, and within ReadLimit.
     ParseResult contents;
 };
 

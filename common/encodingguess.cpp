@@ -57,9 +57,28 @@ int cost(char32_t c)
     return 6; // Latin, Greek, Cyrillic and every other script
 }
 
+// A Latin letter, plain or with its accents (Latin-1 and Latin Extended-A and B).
+bool isLatinLetter(char32_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+bool isHalfWidthKatakana(char32_t c)
+{
+    return c >= 0xFF61 && c <= 0xFF9F;
+}
+
+// What a half-width katakana costs more beside a Latin letter. An accented letter
+// in UTF-8 is two bytes that code page 932 reads as two half-width katakana
+// ("é" is C3 A9, "ﾃｩ"): in a word such as "Café" the letter is the likely reading,
+// as likely as kana are in Japanese text, and half-width katakana seldom stand
+// right beside Latin letters. Alone, "ﾃｩ" stays the likelier one.
+constexpr int KatakanaBesideLatin = 6;
+
 qint64 cost(QStringView text)
 {
     qint64 sum = 0;
+    char32_t previous = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -67,6 +86,9 @@ qint64 cost(QStringView text)
             ++i;
         }
         sum += cost(c);
+        if ((isHalfWidthKatakana(c) && isLatinLetter(previous)) || (isLatinLetter(c) && isHalfWidthKatakana(previous)))
+            sum += KatakanaBesideLatin;
+        previous = c;
     }
     return sum;
 }

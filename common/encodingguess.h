@@ -6,8 +6,8 @@
 // Whether the bytes of a data file are code page 932 or UTF-8. Short Japanese text
 // in UTF-8 is often valid code page 932 as well, and code page 932 now and then valid
 // UTF-8; then each reading is weighed by how plausible it is as Japanese text, and
-// the likelier one wins. The weights are one small table of character classes, so
-// every system gives the same answer for the same bytes.
+// the likelier one wins. The weights are one small table of character classes and
+// one rule for neighbours, so every system gives the same answer for the same bytes.
 class EncodingGuess
 {
 public:

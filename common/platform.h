@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QFile;
 class QObject;
 
 // Everything that depends on the operating system. The implementation for each
@@ -48,6 +49,15 @@ QString fromCodePage932(QByteArrayView bytes);
 // renamed into place is there after a crash only once its folder is flushed. False
 // when that fails.
 bool flushFolder(const QString &folder);
+// Makes what was written to the open `file` last: written out to the disk. False
+// when that fails.
+bool flushFile(QFile &file);
+
+// Whether the symbolic link `link` may be followed to write where it leads: the
+// user could have made it, being its owner, or because nobody else (the system's
+// administrator aside) may make a link in its folder. A link that another user
+// made may lead to any file of the user's.
+bool userCouldHaveMade(const QString &link);
 
 // How often a file is tried to be replaced, and how long apart, before the failure
 // is reported: Windows refuses the rename while another program has the file open

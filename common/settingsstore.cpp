@@ -1,6 +1,5 @@
 #include "settingsstore.h"
 
-#include "atomicwrite.h"
 #include "platform.h"
 #include "settingnames.h"
 
@@ -199,15 +198,4 @@ bool SettingsStore::DeleteSection(const SettingSection &section)
             return Platform::flushFolder(folder_);
     }
     return true;
-}
-
-void SettingsStore::removeLeftovers(const SettingApplication &application)
-{
-    if (!inFiles())
-        return;
-    const QString file = fileFor(application);
-    QLockFile lock(lockFileFor(file));
-    // Nobody writes while the lock is held, so no temporary file is in use.
-    if (takeWriteLock(lock))
-        AtomicWrite::removeLeftovers(file);
 }

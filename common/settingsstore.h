@@ -25,10 +25,6 @@ public:
     bool WriteSetting(const SettingKey &key, const QString &value);
     bool DeleteSection(const SettingSection &section);
 
-    // Removes what a writer killed in the middle of replacing an application's
-    // file left beside it (its temporary files), under the file's lock.
-    void removeLeftovers(const SettingApplication &application);
-
     // The INI file that holds an application's settings.
     QString fileFor(const SettingApplication &application) const;
 

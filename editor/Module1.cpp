@@ -6,7 +6,6 @@
 #include "frmDate.h"
 #include "frmMain.h"
 #include "messageboxes.h"
-#include "settingnames.h"
 #include "settingsstore.h"
 
 #include <QFileInfo>
@@ -78,7 +77,6 @@ void Module1::ArrangeDateList()
 void Module1::RemoveLeftovers()
 {
     file_.removeLeftovers();
-    settings_.removeLeftovers(SettingNames::Application);
 }
 
 void Module1::LoadBook()
@@ -86,17 +84,41 @@ void Module1::LoadBook()
     file_.load(ScheduleBook);
 }
 
+void Module1::TellUnreadFile()
+{
+    if (file_.readWhole())
+        return;
+    // What could be read is shown, and the file itself is kept before it is first
+    // replaced (at start-up already, when past days were dropped).
+    boxes_.tell(MainWindow, AppTitle,
+                QStringLiteral("スケジュールファイル「%1」を完全には読み込めませんでした。\r\n"
+                               "読み込めた予定だけを表示します。元のファイルは「%2」として残します。")
+                    .arg(QFileInfo(file_.path()).fileName(), QFileInfo(file_.backupPath()).fileName()),
+                Ui::Icon::Exclamation);
+}
+
 bool Module1::SaveBook()
 {
     const BookFile::SaveStatus status = file_.save(ScheduleBook);
     if (status == BookFile::SaveStatus::Saved)
         return true;
-    const QString text = status == BookFile::SaveStatus::Unstorable
-        ? QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。")
-        : QStringLiteral("スケジュールファイル「%1」に書き込めませんでした。\r\n"
-                         "詳細：%2\r\n"
-                         "ディスクの空き容量と書き込みの権限を確かめてください。")
-              .arg(QFileInfo(file_.failedFile()).fileName(), file_.lastError());
+    QString text;
+    switch (status) {
+    case BookFile::SaveStatus::Unstorable:
+        text = QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。");
+        break;
+    case BookFile::SaveStatus::LinkRefused:
+        text = QStringLiteral("スケジュールファイル「%1」は、ほかのユーザーが作ったリンクのため、書き込みませんでした。\r\n"
+                              "リンクの先を確かめてからリンクを削除し、もう一度書き込んでください。")
+                   .arg(QFileInfo(file_.failedFile()).fileName());
+        break;
+    default:
+        text = QStringLiteral("スケジュールファイル「%1」に書き込めませんでした。\r\n"
+                              "詳細：%2\r\n"
+                              "ディスクの空き容量と書き込みの権限を確かめてください。")
+                   .arg(QFileInfo(file_.failedFile()).fileName(), file_.lastError());
+        break;
+    }
     boxes_.tell(MainWindow, AppTitle, text, Ui::Icon::Exclamation);
     return false;
 }

@@ -63,9 +63,11 @@ public:
     // Book operations of the main window. SaveBook reports a failed write to the
     // user itself and returns false; the book is unchanged either way.
     // At start-up, while this editor alone may write them: what saves of the data
-    // file and of the settings left when they were killed in the middle goes.
+    // file left when they were killed in the middle goes.
     void RemoveLeftovers();
     void LoadBook();
+    // Tells the user, at start-up, when LoadBook could not read all of the file.
+    void TellUnreadFile();
     bool SaveBook();
     void SnapshotBook();
     bool BookChanged() const;

@@ -223,6 +223,7 @@ void frmMain::load()
     // that write fails the user has been told, and closing will offer it again.
     if (module_.BookChanged() && module_.SaveBook())
         module_.SnapshotBook();
+    module_.TellUnreadFile();
 
     module_.RefreshDateList();
 }

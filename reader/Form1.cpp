@@ -235,6 +235,14 @@ bool Form1::load()
         break;
     }
     book_ = file.contents.records;
+    // What could be read is shown, but not as if it were all that is planned.
+    if (!file.contents.whole) {
+        messageBoxes_.tell(nullptr, QGuiApplication::applicationDisplayName(),
+                           QStringLiteral("スケジュールファイル「%1」を完全には読み込めませんでした。\r\n"
+                                          "表示されない予定があるかもしれません。Velmoraで確かめてください。")
+                               .arg(DataFile::FileName),
+                           Ui::Icon::Exclamation);
+    }
 
     showToday();
     cmdF->setFocus();

@@ -42,7 +42,8 @@ public:
           QString productFolder, QWidget *parent = nullptr);
 
     // The load sequence. False when the data file cannot be had: the user has been
-    // told, and the window must not be shown.
+    // told, and the window must not be shown. A file that cannot be read whole is
+    // told too, and what could be read is shown.
     bool load();
 
     // Puts the entries of the day `key` (a DateKey) into the four entry labels.

@@ -32,7 +32,7 @@ int saveAlternating(const QString &path)
 
 // Loads the file, then saves the full or the empty book with the file size limited
 // to `limit` bytes, as on a full disk. Prints failedFile() and lastError(); the exit
-// code is the status: 0 saved, 2 write failed, 4 unstorable.
+// code is the status: 0 saved, 2 write failed, 4 unstorable, 6 link refused.
 int saveLimited(const QString &path, rlim_t limit, bool full)
 {
     // Past the limit a write then fails with EFBIG instead of ending the process.
@@ -53,6 +53,8 @@ int saveLimited(const QString &path, rlim_t limit, bool full)
         return 2;
     case BookFile::SaveStatus::Unstorable:
         return 4;
+    case BookFile::SaveStatus::LinkRefused:
+        return 6;
     }
     return 5;
 }

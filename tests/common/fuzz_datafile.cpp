@@ -19,13 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     // What was read can be written again, and the input was clean exactly when it is
-    // what would be written. It reads back the same unless what is written is UTF-8
-    // as well, where text that is likelier as UTF-8 is read as such.
+    // what would be written, which is read whole. It reads back the same, and whole,
+    // unless what is written is UTF-8 as well, where text that is likelier as UTF-8
+    // is read as such.
     QByteArray written;
-    if (!DataFile::encode(result.records, written) || result.clean != (written == bytes))
+    if (!DataFile::encode(result.records, written) || result.clean != (written == bytes)
+        || (result.clean && !result.whole))
         std::abort();
     const DataFile::ParseResult again = DataFile::parse(written);
-    if (!again.clean || again.records != result.records) {
+    if (!again.clean || again.records != result.records || !again.whole) {
         QStringDecoder utf8(QStringConverter::Utf8);
         [[maybe_unused]] const QString text = utf8(written);
         if (utf8.hasError())

@@ -1,3 +1,4 @@
+#include "atomicwrite.h"
 #include "bookfile.h"
 #include "datafile.h"
 #include "samplebooks.h"
@@ -52,6 +53,53 @@ std::unique_ptr<QTemporaryDir> folderElsewhere(const QTemporaryDir &here)
         return nullptr;
     auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/velmora-XXXXXX"));
     return folder->isValid() ? std::move(folder) : nullptr;
+}
+
+// The unprivileged user that stands for another user of the machine; only root
+// can act for two users.
+constexpr uid_t Nobody = 65534;
+
+bool runsAsRoot()
+{
+    return geteuid() == 0;
+}
+
+// Gives `path` itself (a link, not what it leads to) to another user.
+bool giveToNobody(const QString &path)
+{
+    return lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
+}
+
+const QByteArray UsersProfile = "the user's profile";
+
+// Another user's link at `link` to a file of the user's in `home`, which a save must
+// leave as it is (where the test cannot act for another user, its own link): the
+// file's path.
+QString othersLinkToUsersFile(const QTemporaryDir &home, const QString &link)
+{
+    const QString file = home.filePath(QStringLiteral(".profile"));
+    TestSupport::writeFile(file, UsersProfile);
+    if (!QFile::link(file, link) || (runsAsRoot() && !giveToNobody(link)))
+        QTest::qFail("cannot make the link", __FILE__, __LINE__);
+    return file;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info{};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Where a data folder lies: one that only the user may write, one that every user
+// may write (with the sticky bit, where each may remove only their own files), or
+// another user's.
+enum class Folder { Private, Shared, Sticky, Others };
+
+bool makeFolder(const QString &path, Folder kind)
+{
+    const mode_t mode = kind == Folder::Shared ? 0777 : kind == Folder::Sticky ? 01777 : 0755;
+    return QDir().mkdir(path) && chmod(QFile::encodeName(path).constData(), mode) == 0
+        && (kind != Folder::Others || giveToNobody(path));
 }
 
 }
@@ -135,22 +183,28 @@ private slots:
         QTest::newRow("no older backup") << QString();
         QTest::newRow("an older backup") << QStringLiteral("older");
         QTest::newRow("the backup is this file already") << QStringLiteral("same");
+        QTest::newRow("another user's link at the backup") << QStringLiteral("link");
     }
 
     // However large the original, the backup costs nothing: it is the original
-    // itself under a second name, and the data file keeps its name throughout.
+    // itself under a second name, and the data file keeps its name throughout. A
+    // link at the backup is replaced, not followed.
     void backupIsTheOriginalItself()
     {
         QFETCH(QString, before);
         QTemporaryDir dir;
+        QTemporaryDir home;
         const QString path = dir.filePath(DataFile::FileName);
         const QString backup = path + QStringLiteral(".bak");
         TestSupport::writeFile(path, HandEdited);
         const ino_t original = fileNumber(path);
+        QString usersFile;
         if (before == QLatin1String("older"))
             TestSupport::writeFile(backup, "older copy");
         else if (before == QLatin1String("same"))
             QCOMPARE(link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()), 0);
+        else if (before == QLatin1String("link"))
+            usersFile = othersLinkToUsersFile(home, backup);
 
         BookFile file(path);
         ScheduleBook book;
@@ -160,13 +214,25 @@ private slots:
         QCOMPARE(TestSupport::readFile(backup), HandEdited);
         QCOMPARE(TestSupport::readFile(path), bytesOf(book));
         QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
+        if (!usersFile.isEmpty())
+            QCOMPARE(TestSupport::readFile(usersFile), UsersProfile);
     }
 
-    // Where no link can reach the original (it lies on another file system), the
-    // backup is a copy of it.
+    void backupOfOriginalElsewhereIsACopy_data()
+    {
+        QTest::addColumn<bool>("linkAtBackup");
+        QTest::newRow("no backup before") << false;
+        QTest::newRow("another user's link at the backup") << true;
+    }
+
+    // Where no link can reach the original (it lies on another file system, where
+    // the user's own link at the data file leads), the backup is a copy of it, which
+    // replaces a link at the backup and does not write through it.
     void backupOfOriginalElsewhereIsACopy()
     {
+        QFETCH(bool, linkAtBackup);
         QTemporaryDir dir;
+        QTemporaryDir home;
         const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(dir);
         if (!elsewhere)
             QSKIP("no second file system at /dev/shm");
@@ -175,6 +241,7 @@ private slots:
         const QString original = elsewhere->filePath(DataFile::FileName);
         TestSupport::writeFile(original, HandEdited);
         QVERIFY(QFile::link(original, path));
+        const QString usersFile = linkAtBackup ? othersLinkToUsersFile(home, backup) : QString();
 
         BookFile file(path);
         ScheduleBook book;
@@ -184,6 +251,8 @@ private slots:
         QCOMPARE(TestSupport::readFile(backup), HandEdited);
         QCOMPARE(TestSupport::readFile(original), bytesOf(book));
         QCOMPARE(filesIn(dir), (QStringList{DataFile::FileName, DataFile::FileName + ".bak"}));
+        if (linkAtBackup)
+            QCOMPARE(TestSupport::readFile(usersFile), UsersProfile);
     }
 
     void backupIsAsPrivateAsTheFile_data()
@@ -365,7 +434,8 @@ private slots:
     }
 
     // A helper saves two books in turn and is killed at random moments: the file
-    // always holds one of the two whole.
+    // always holds one of the two whole. What the kills left goes at the next start,
+    // and nothing else: the user's own files stay, however they are named.
     void killDuringRepeatedSaves()
     {
         QTemporaryDir dir;
@@ -373,6 +443,10 @@ private slots:
         const DataFile::Records a = DataFile::recordsOf(SampleBooks::full(u'A'));
         const DataFile::Records b = DataFile::recordsOf(SampleBooks::full(u'B'));
         QCOMPARE(BookFile(path).save(SampleBooks::full(u'A')), BookFile::SaveStatus::Saved);
+        const QStringList usersOwn = {QStringLiteral("velmo.dat.backup"), QStringLiteral("velmo.dat.BACKUP"),
+                                      QStringLiteral("velmo.dat.bak.before"), QStringLiteral("velmo.dat.AbCdEf")};
+        for (const QString &name : usersOwn)
+            TestSupport::writeFile(dir.filePath(name), "the user's own");
 
         int sawA = 0;
         int sawB = 0;
@@ -390,7 +464,153 @@ private slots:
             QVERIFY(result.records == a || result.records == b);
             ++(result.records == a ? sawA : sawB);
         }
-        qInfo("file held book A %d times and book B %d times", sawA, sawB);
+        const qsizetype left = filesIn(dir).size() - usersOwn.size() - 1;
+        BookFile(path).removeLeftovers();
+        qInfo("file held book A %d times and book B %d times; %lld new files were left", sawA, sawB, qlonglong(left));
+        QStringList expected = QStringList{DataFile::FileName} + usersOwn;
+        expected.sort();
+        QCOMPARE(filesIn(dir), expected);
+        for (const QString &name : usersOwn)
+            QCOMPARE(TestSupport::readFile(dir.filePath(name)), QByteArray("the user's own"));
+    }
+
+    void linkAtTheFile_data()
+    {
+        QTest::addColumn<Folder>("folder");
+        QTest::addColumn<bool>("othersLink");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("own link, private folder") << Folder::Private << false << true;
+        QTest::newRow("own link, shared folder") << Folder::Shared << false << true;
+        QTest::newRow("another user's link, private folder") << Folder::Private << true << true;
+        QTest::newRow("another user's link, shared folder") << Folder::Shared << true << false;
+        QTest::newRow("another user's link, sticky shared folder") << Folder::Sticky << true << false;
+        QTest::newRow("another user's link, in that user's folder") << Folder::Others << true << false;
+    }
+
+    // A link at the data file, to a file only the user may read and write: followed
+    // where the user could have made it, refused, with nothing written, where
+    // another user may have.
+    void linkAtTheFile()
+    {
+        QFETCH(Folder, folder);
+        QFETCH(bool, othersLink);
+        QFETCH(bool, followed);
+        if ((othersLink || folder == Folder::Others) && !runsAsRoot())
+            QSKIP("only root can give a link to another user");
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("private"));
+        TestSupport::writeFile(target, HandEdited);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QVERIFY(makeFolder(data, folder));
+        const QString path = data + u'/' + DataFile::FileName;
+        QVERIFY(QFile::link(target, path));
+        if (othersLink)
+            QVERIFY(giveToNobody(path));
+
+        BookFile file(path);
+        ScheduleBook book;
+        QVERIFY(file.load(book));
+        const BookFile::SaveStatus status = file.save(SampleBooks::full(u'A'));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(modeOf(target), mode_t(0600));
+        if (followed) {
+            QCOMPARE(status, BookFile::SaveStatus::Saved);
+            QCOMPARE(TestSupport::readFile(target), bytesOf(SampleBooks::full(u'A')));
+            QCOMPARE(TestSupport::readFile(path + QStringLiteral(".bak")), HandEdited);
+        } else {
+            QCOMPARE(status, BookFile::SaveStatus::LinkRefused);
+            QCOMPARE(file.failedFile(), path);
+            QCOMPARE(TestSupport::readFile(target), HandEdited);
+            QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{DataFile::FileName});
+        }
+    }
+
+    // The user's own link may lead to another link: each on the way counts.
+    void linkToAnotherUsersLink()
+    {
+        if (!runsAsRoot())
+            QSKIP("only root can give a link to another user");
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("private"));
+        TestSupport::writeFile(target, HandEdited);
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(makeFolder(shared, Folder::Shared));
+        const QString othersLink = shared + QStringLiteral("/link");
+        QVERIFY(QFile::link(target, othersLink));
+        QVERIFY(giveToNobody(othersLink));
+        const QString path = dir.filePath(DataFile::FileName);
+        QVERIFY(QFile::link(othersLink, path));
+
+        BookFile file(path);
+        QCOMPARE(file.save(SampleBooks::full(u'A')), BookFile::SaveStatus::LinkRefused);
+        QCOMPARE(file.failedFile(), othersLink);
+        QCOMPARE(TestSupport::readFile(target), HandEdited);
+    }
+
+    void anotherUserSaves_data()
+    {
+        QTest::addColumn<bool>("atBackup"); // where the link lies: the backup, or the file
+        QTest::addColumn<int>("status");    // the helper's exit code
+        // The other user's file is not the user's to write (2: write failed), but it
+        // is kept first.
+        QTest::newRow("a link at the backup, beside another user's file to be kept") << true << 2;
+        QTest::newRow("another user's link at the file") << false << 6;
+    }
+
+    // The same as an unprivileged user, in a folder that every user may write,
+    // where root stands for the other user: its file and links are root's. Root's
+    // file cannot get a second name of the user's (the system protects hard links,
+    // as a network share has none), so the backup is a copy.
+    void anotherUserSaves()
+    {
+        QFETCH(bool, atBackup);
+        QFETCH(int, status);
+        if (!runsAsRoot())
+            QSKIP("only root can act for two users");
+
+        // The helper with our library where the other user may run it: the build's
+        // folders may be closed to other users.
+        QTemporaryDir programs;
+        const QFileInfo helper(QStringLiteral(CORE_HELPER));
+        QVERIFY(QDir(programs.path()).mkpath(QStringLiteral("tests")) && QDir(programs.path()).mkpath(QStringLiteral("bin")));
+        const QString program = programs.filePath(QStringLiteral("tests/core_helper"));
+        QVERIFY(QFile::copy(helper.filePath(), program));
+        for (const QFileInfo &library : QDir(helper.dir().filePath(QStringLiteral("../bin"))).entryInfoList({QStringLiteral("*.so")}))
+            QVERIFY(QFile::copy(library.filePath(), programs.filePath(QStringLiteral("bin/") + library.fileName())));
+        QVERIFY(chmod(QFile::encodeName(programs.path()).constData(), 0755) == 0);
+
+        QTemporaryDir home;
+        QVERIFY(chown(QFile::encodeName(home.path()).constData(), Nobody, Nobody) == 0);
+        const QString victim = home.filePath(atBackup ? QStringLiteral(".profile") : QStringLiteral("private"));
+        TestSupport::writeFile(victim, "the user's own");
+        QVERIFY(chown(QFile::encodeName(victim).constData(), Nobody, Nobody) == 0);
+        QTemporaryDir data;
+        QVERIFY(chmod(QFile::encodeName(data.path()).constData(), 0777) == 0);
+        const QString path = data.filePath(DataFile::FileName);
+        if (atBackup) {
+            TestSupport::writeFile(path, HandEdited);
+            QVERIFY(QFile::link(victim, path + QStringLiteral(".bak")));
+        } else {
+            QVERIFY(QFile::link(victim, path));
+        }
+
+        QProcess save;
+        save.start(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
+                    QStringLiteral("--clear-groups"), QStringLiteral("--"), program, QStringLiteral("save-limited"),
+                    path, QStringLiteral("100000000"), QStringLiteral("full")});
+        QVERIFY(save.waitForFinished(30000));
+        QCOMPARE(save.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(save.exitCode() == status, save.readAllStandardOutput().constData());
+        QCOMPARE(TestSupport::readFile(victim), QByteArray("the user's own"));
+        if (atBackup) {
+            QVERIFY(!QFileInfo(path + QStringLiteral(".bak")).isSymLink());
+            QCOMPARE(TestSupport::readFile(path + QStringLiteral(".bak")), HandEdited);
+            QCOMPARE(TestSupport::readFile(path), HandEdited);
+        }
     }
 };
 

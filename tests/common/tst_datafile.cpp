@@ -1,9 +1,13 @@
 #include "datafile.h"
+#include "encodingguess.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +40,12 @@ QByteArray fileWithEntry(const QByteArray &entry)
 }
 
 const QByteArray Utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// `text` in `encoding`, with its byte-order mark, as Notepad saves it.
+QByteArray withMark(const QString &text, QStringConverter::Encoding encoding)
+{
+    return QStringEncoder(encoding, QStringConverter::Flag::WriteBom)(text);
+}
 
 
 }
@@ -129,6 +139,48 @@ private slots:
         QVERIFY(!result.clean);
     }
 
+    // The guess between code page 932 and UTF-8 for a file without a mark, given
+    // the fields one by one: each reading weighed by what Japanese text holds.
+    void encodingGuess_data()
+    {
+        QTest::addColumn<QByteArrayList>("fields");
+        QTest::addColumn<bool>("utf8");
+        const auto utf8 = [](const QString &text) { return text.toUtf8(); };
+
+        // In code page 932 "Cafﾃｩ", "Zﾃｼrich" and "ﾃｩlan": half-width katakana beside
+        // Latin letters, where the accented letter is the likely reading.
+        QTest::newRow("Café 10:00") << QByteArrayList{utf8(u"Café 10:00"_s)} << true;
+        QTest::newRow("Zürich") << QByteArrayList{utf8(u"Zürich 10:00"_s)} << true;
+        QTest::newRow("élan") << QByteArrayList{utf8(u"élan"_s)} << true;
+        // Alone, the katakana are the likelier reading of "ý"; straight after a
+        // Latin letter they are not.
+        QTest::newRow("ﾃｽ alone") << QByteArrayList{"\xc3\xbd"} << false;
+        QTest::newRow("ﾃｽ after a letter") << QByteArrayList{"A\xc3\xbd"} << true;
+        QTest::newRow("ASCII reads the same either way") << QByteArrayList{"meeting 10:00"} << false;
+        // One field that is not UTF-8 settles it, whatever came before.
+        QTest::newRow("a UTF-8 field, then one that is not")
+            << QByteArrayList{utf8(u"会議"_s), "\x89\xef\x8b\x63"} << false;
+        QTest::newRow("②") << QByteArrayList{utf8(u"②"_s)} << true;
+        // "纏っｩ" costs as much as "あé": a tie goes to code page 932.
+        QTest::newRow("あé") << QByteArrayList{utf8(u"あé"_s)} << false;
+        QTest::newRow("こ①") << QByteArrayList{utf8(u"こ①"_s)} << true;
+        QTest::newRow("an emoji") << QByteArrayList{utf8(u"😀"_s)} << true;
+        QTest::newRow("ﾟ") << QByteArrayList{utf8(u"ﾟ"_s)} << true;
+        // Control characters read the same either way and tip nothing.
+        QTest::newRow("a tab and a control character") << QByteArrayList{utf8(u"会議\t10時\x01"_s)} << true;
+    }
+
+    void encodingGuess()
+    {
+        QFETCH(QByteArrayList, fields);
+        QFETCH(bool, utf8);
+
+        EncodingGuess guess;
+        for (const QByteArray &field : fields)
+            guess.add(field);
+        QCOMPARE(guess.isUtf8(), utf8);
+    }
+
     void emptyBookIs1600Bytes()
     {
         const QByteArray file = FreeLine.repeated(100);
@@ -177,25 +229,26 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("whole"); // all the file's text is in the records
 
         const QByteArray day8 = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
-        QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("empty file") << QByteArray() << QStringList() << true;
         QTest::newRow("three records only")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n" + day8 + "\"20000509\",\"\",\"\",\"\",\"x\"\r\n")
-            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h", "20000509||||x"};
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h", "20000509||||x"} << true;
         QTest::newRow("no line end at the end")
-            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"") << QStringList{"20000507|a|b|c|d"};
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"") << QStringList{"20000507|a|b|c|d"} << true;
         QTest::newRow("unquoted fields")
             << QByteArray("20000507, lunch at noon ,b,,d\r\n" + day8)
-            << QStringList{"20000507|lunch at noon|b||d", "20000508|e|f|g|h"};
+            << QStringList{"20000507|lunch at noon|b||d", "20000508|e|f|g|h"} << true;
         QTest::newRow("blanks around quoted fields")
             << QByteArray("  \"20000507\" ,\t\"a\" , b,\"c\"  ,\"d\"   \r\n")
-            << QStringList{"20000507|a|b|c|d"};
+            << QStringList{"20000507|a|b|c|d"} << true;
         QTest::newRow("closing quote missing before the line end")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d,e\r\n" + day8)
-            << QStringList{"20000507|a|b|c|d,e", "20000508|e|f|g|h"};
+            << QStringList{"20000507|a|b|c|d,e", "20000508|e|f|g|h"} << true;
         QTest::newRow("closing quote missing at the end")
-            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d") << QStringList{"20000507|a|b|c|d"};
+            << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d") << QStringList{"20000507|a|b|c|d"} << true;
         QTest::newRow("keys that are no day")
             << QByteArray("\"2000057\",\"a\",\"b\",\"c\",\"d\"\r\n"
                           "\"20000230\",\"a\",\"b\",\"c\",\"d\"\r\n"
@@ -204,77 +257,100 @@ private slots:
                           "\"2000-5-7\",\"a\",\"b\",\"c\",\"d\"\r\n"
                           "\"\",\"a\",\"b\",\"c\",\"d\"\r\n"
                           + day8)
-            << QStringList{"", "", "", "", "", "", "20000508|e|f|g|h"};
+            << QStringList{"", "", "", "", "", "", "20000508|e|f|g|h"} << false;
         QTest::newRow("a day written twice is read twice")
             << QByteArray("\"20000508\",\"1\",\"\",\"\",\"\"\r\n" + day8)
-            << QStringList{"20000508|1|||", "20000508|e|f|g|h"};
+            << QStringList{"20000508|1|||", "20000508|e|f|g|h"} << true;
         QTest::newRow("stray text after closing quotes")
             << QByteArray("\"20000507\"xyz,\"a\"\"b\",\"c\" junk,\"d\",\"e\"\x81\r\n" + day8)
-            << QStringList{"20000507|a|c|d|e", "20000508|e|f|g|h"};
+            << QStringList{"20000507|a|c|d|e", "20000508|e|f|g|h"} << false;
         QTest::newRow("bytes that are no character")
             << QByteArray("\"20000507\",\"a\x80z\",\"\xff\xa0\",\"c\x81\",\"\x85\x40\"\r\n")
-            << QStringList{"20000507|a？z|？？|c？|？"};
+            << QStringList{"20000507|a？z|？？|c？|？"} << false;
         QTest::newRow("control characters")
             << QByteArrayLiteral("\"20000507\",\"a\0z\",\"\x1a\",\"\x7f\x1c\",\"\x0c\"\r\n")
-            << QStringList{"20000507|a？z|？|？？|？"};
+            << QStringList{"20000507|a？z|？|？？|？"} << false;
         QTest::newRow("quote inside an unquoted field")
-            << QByteArray("20000507,say \"hi\",b,c,d\r\n") << QStringList{"20000507|say ？hi？|b|c|d"};
+            << QByteArray("20000507,say \"hi\",b,c,d\r\n") << QStringList{"20000507|say ？hi？|b|c|d"} << false;
         QTest::newRow("more than 100 records")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n" + FreeLine.repeated(99) + day8)
-            << QStringList{"20000507|a|b|c|d"};
+            << QStringList{"20000507|a|b|c|d"} << false;
         QTest::newRow("blank lines between records")
             << QByteArray("\r\n\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n\r\n  \t\r\n" + day8)
-            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"} << true;
         QTest::newRow("LF line ends")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\n\"20000508\",\"e\",\"f\",\"g\",\"h\"\n")
-            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"} << true;
         // Valid UTF-8 as well, where it is "±".
         QTest::newRow("LF line ends, katakana only")
             << ("\"20000507\",\"\xc2\xb1\",\"\",\"\",\"\"\n" + QByteArray("\"\",\"\",\"\",\"\",\"\"\n").repeated(99))
-            << QStringList{u"20000507|ﾂｱ|||"_s};
+            << QStringList{u"20000507|ﾂｱ|||"_s} << true;
         QTest::newRow("CR line ends")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\"20000508\",\"e\",\"f\",\"g\",\"h\"\r")
-            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"} << true;
         // Fields are read strictly in order, whatever line they stand on.
         QTest::newRow("a record over two lines")
             << QByteArray("\"20000507\",\"a\",\"b\"\r\n\"c\",\"d\"\r\n" + day8)
-            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"};
+            << QStringList{"20000507|a|b|c|d", "20000508|e|f|g|h"} << true;
         QTest::newRow("a record one field short")
             << QByteArray("\"20000507\",\"a\",\"b\",\"c\"\r\n" + day8)
-            << QStringList{"20000507|a|b|c|20000508", ""};
+            << QStringList{"20000507|a|b|c|20000508", ""} << false;
         QTest::newRow("a huge field is cut")
             << QByteArray("\"20000507\",\"" + QByteArray(4 << 20, 'x') + "\",\"b\",\"c\",\"d\"\r\n")
-            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'x') + "|b|c|d"};
+            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'x') + "|b|c|d"} << false;
         QTest::newRow("a huge field of two-byte characters is cut")
             << QByteArray("\"20000507\",\"" + QByteArray("\x95\x5c").repeated(DataFile::FieldLimit + 1)
                           + "\",\"b\",\"c\",\"d\"\r\n")
-            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'表') + "|b|c|d"};
+            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'表') + "|b|c|d"} << false;
 
         // Saved as UTF-8 by a text editor: read as what it says, written back in
         // code page 932.
         const QByteArray rest = QString(u"\"20000508\",\"資料作成\",\"\",\"\",\"\"\r\n"_s).toUtf8()
             + FreeLine.repeated(98);
         QTest::newRow("mark") << Utf8Mark + QString(u"\"20000507\",\"会議\",\"\",\"\",\"\"\r\n"_s).toUtf8() + rest
-                              << QStringList{u"20000507|会議|||"_s, u"20000508|資料作成|||"_s};
+                              << QStringList{u"20000507|会議|||"_s, u"20000508|資料作成|||"_s} << true;
         QTest::newRow("no mark, UTF-8 that is code page 932 too")
             << QString(u"20000507,会議,,,\r\n\"20000508\",\"東京出張\",\"\",\"\",\"\"\r\n"_s).toUtf8()
-            << QStringList{u"20000507|会議|||"_s, u"20000508|東京出張|||"_s};
+            << QStringList{u"20000507|会議|||"_s, u"20000508|東京出張|||"_s} << true;
         QTest::newRow("no mark, no code page 932")
             << QString(u"\"20000507\",\"手で書いた予定\",\"ｱｲｳ\",\"\",\"\"\r\n"_s).toUtf8() + rest
-            << QStringList{u"20000507|手で書いた予定|ｱｲｳ||"_s, u"20000508|資料作成|||"_s};
+            << QStringList{u"20000507|手で書いた予定|ｱｲｳ||"_s, u"20000508|資料作成|||"_s} << true;
         QTest::newRow("a record that is not read has no say in the code page")
             << QString(u"\"20000507\",\"会議\",\"\",\"\",\"\"\r\n"_s).toUtf8()
                    + "\"20001399\",\"\x89\xef\x8b\x63\",\"\",\"\",\"\"\r\n"
-            << QStringList{u"20000507|会議|||"_s};
+            << QStringList{u"20000507|会議|||"_s} << false;
         QTest::newRow("characters beyond code page 932")
             << Utf8Mark + QString(u"20000507,会費¥1000 〜 😀,é,,\r\n"_s).toUtf8()
-            << QStringList{u"20000507|会費￥1000 ～ ？|？||"_s};
-        QTest::newRow("only the mark") << Utf8Mark << QStringList();
+            << QStringList{u"20000507|会費￥1000 ～ ？|？||"_s} << false;
+        QTest::newRow("only the mark") << Utf8Mark << QStringList() << true;
         // The mark decides: fields that are code page 932 (会議, 東京) read as UTF-8,
         // their bytes as "？".
         QTest::newRow("mark before fields that are not UTF-8")
             << Utf8Mark + "\"20000507\",\"\x89\xef\x8b\x63\",\"\x93\x8c\x8b\x9e\",\"\",\"\"\r\n" + rest
-            << QStringList{u"20000507|？？？c|？？？？||"_s, u"20000508|資料作成|||"_s};
+            << QStringList{u"20000507|？？？c|？？？？||"_s, u"20000508|資料作成|||"_s} << false;
+
+        // Saved as Unicode by Notepad: UTF-16 or UTF-32 with its mark, in either byte
+        // order, read as what it says, written back in code page 932.
+        const QString unicode = u"\"20000507\",\"会議 10:00\",\"ｱﾙﾊﾞｲﾄ\",\"～①\",\"\"\r\n"
+                                u"\"20000508\",\"資料作成\",\"\",\"\",\"\"\r\n"_s;
+        const QStringList unicodeRead{u"20000507|会議 10:00|ｱﾙﾊﾞｲﾄ|～①|"_s, u"20000508|資料作成|||"_s};
+        for (const auto &[name, encoding] : {std::pair("UTF-16LE", QStringConverter::Utf16LE),
+                                             std::pair("UTF-16BE", QStringConverter::Utf16BE),
+                                             std::pair("UTF-32LE", QStringConverter::Utf32LE),
+                                             std::pair("UTF-32BE", QStringConverter::Utf32BE)}) {
+            QTest::newRow(name) << withMark(unicode, encoding) << unicodeRead << true;
+        }
+        QTest::newRow("UTF-16 with an emoji, one character")
+            << withMark(u"20000507,誕生日🎂,,,\r\n"_s, QStringConverter::Utf16LE) << QStringList{u"20000507|誕生日？|||"_s}
+            << false;
+        QTest::newRow("UTF-16 with half a surrogate pair")
+            << withMark(u"20000507,a"_s, QStringConverter::Utf16BE) + "\xD8\x3D" + QStringEncoder(QStringConverter::Utf16BE)(u"b"_s)
+            << QStringList{u"20000507|a？b"_s} << false;
+        QTest::newRow("UTF-16 ending in half a character")
+            << withMark(u"20000507,会議"_s, QStringConverter::Utf16LE) + "\x30" << QStringList{u"20000507|会議？"_s} << false;
+        QTest::newRow("UTF-32 with a number that is no character")
+            << withMark(u"20000507,a"_s, QStringConverter::Utf32LE) + QByteArray("\0\xD8\0\0", 4)
+            << QStringList{u"20000507|a？"_s} << false;
     }
 
     // Damage never crashes and never reads past the end; well-formed records read
@@ -285,10 +361,12 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, expected);
+        QFETCH(bool, whole);
 
         const DataFile::ParseResult result = DataFile::parse(bytes);
         QCOMPARE(result.records, records(expected));
         QVERIFY(!result.clean);
+        QCOMPARE(result.whole, whole);
 
         QByteArray written;
         QVERIFY(DataFile::encode(result.records, written));
@@ -339,24 +417,25 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<qint64>("size"); // zeros up to this size; 0 for none
         QTest::addColumn<bool>("clean");
+        QTest::addColumn<bool>("whole");
         QTest::addColumn<QStringList>("expected");
 
         const QByteArray day = "\"20000507\",\"a\",\"b\",\"c\",\"d\"\r\n";
         const QByteArray last = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
         const QStringList both{"20000507|a|b|c|d", "20000508|e|f|g|h"};
         const QStringList first{"20000507|a|b|c|d"};
+        const QStringList firstAndLast = first + QStringList(98, QString()) + QStringList{both[1]};
         const QByteArray book = day + FreeLine.repeated(98) + last;
-        QTest::newRow("as written") << book << qint64(0) << true
-                                    << (first + QStringList(98, QString()) + QStringList{both[1]});
+        QTest::newRow("as written") << book << qint64(0) << true << true << firstAndLast;
         QTest::newRow("more than read at first")
-            << QByteArray(day + QByteArray(3 << 20, ' ') + last) << qint64(0) << false << both;
+            << QByteArray(day + QByteArray(3 << 20, ' ') + last) << qint64(0) << false << true << both;
+        QTest::newRow("blank lines after record 100")
+            << QByteArray(book + "\r\n \t\r\n") << qint64(0) << false << true << firstAndLast;
         QTest::newRow("something after record 100")
-            << QByteArray(book + "x") << qint64(0) << false
-            << (first + QStringList(98, QString()) + QStringList{both[1]});
-        QTest::newRow("1 GiB after record 100") << book << (qint64(1) << 30) << false
-                                                << (first + QStringList(98, QString()) + QStringList{both[1]});
+            << QByteArray(book + "x") << qint64(0) << false << false << firstAndLast;
+        QTest::newRow("1 GiB after record 100") << book << (qint64(1) << 30) << false << false << firstAndLast;
         QTest::newRow("a field past the read limit")
-            << QByteArray("\"20000507\",\"") << DataFile::ReadLimit + 100 << false
+            << QByteArray("\"20000507\",\"") << DataFile::ReadLimit + 100 << false << false
             << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'？')};
     }
 
@@ -367,6 +446,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, size);
         QFETCH(bool, clean);
+        QFETCH(bool, whole);
         QFETCH(QStringList, expected);
 
         QTemporaryDir dir;
@@ -379,6 +459,49 @@ private slots:
         QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
         QCOMPARE(result.contents.records, records(expected));
         QCOMPARE(result.contents.clean, clean);
+        QCOMPARE(result.contents.whole, whole);
+    }
+
+    // A file in UTF-16 or UTF-32 is read in pieces too, the first one 64 KiB, and
+    // turned into UTF-8 as it comes: a character whose halves lie in two pieces is
+    // one character, and the file reads as the same bytes read at once do.
+    void readWideFileInPieces_data()
+    {
+        QTest::addColumn<QStringConverter::Encoding>("encoding");
+        QTest::addColumn<QString>("inside"); // the character that the first piece ends in
+        QTest::addColumn<QString>("read");   // as the entry holds it
+        QTest::newRow("UTF-16, a surrogate pair") << QStringConverter::Utf16LE << u"🎂"_s << u"？"_s;
+        QTest::newRow("UTF-16, a character of two bytes") << QStringConverter::Utf16BE << u"会"_s << u"会"_s;
+        QTest::newRow("UTF-32") << QStringConverter::Utf32BE << u"議"_s << u"議"_s;
+    }
+
+    void readWideFileInPieces()
+    {
+        QFETCH(QStringConverter::Encoding, encoding);
+        QFETCH(QString, inside);
+        QFETCH(QString, read);
+
+        const int piece = 64 * 1024;
+        const int unit = encoding == QStringConverter::Utf32BE ? 4 : 2;
+        const QString start = u"\"20000507\",\""_s;
+        // The mark, then as many units as leave the last one or two of the piece.
+        const int filler = (piece - 2 - unit) / unit - int(start.size());
+        const QString text = start + QString(filler, u'x') + inside + u"\",\"\",\"\",\"\"\r\n"_s
+                             + u"\"20000508\",\"後\",\"\",\"\",\"\"\r\n"_s;
+        const QByteArray bytes = withMark(text, encoding);
+        QVERIFY(bytes.size() > piece);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(DataFile::FileName);
+        TestSupport::writeFile(path, bytes);
+        const DataFile::ReadResult result = DataFile::readFile(path);
+        QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
+        QCOMPARE(result.contents.records[0].entry(1), QString(filler, u'x') + read);
+        QCOMPARE(result.contents.records[1].entry(1), u"後"_s);
+        QCOMPARE(result.contents.whole, read == inside);
+        const DataFile::ParseResult atOnce = DataFile::parse(bytes);
+        QCOMPARE(result.contents.records, atOnce.records);
+        QCOMPARE(result.contents.whole, atOnce.whole);
     }
 
     // The file is read in pieces, the first one 64 KiB: whatever the piece ends in,

@@ -1,5 +1,7 @@
 #include "editorfixture.h"
 
+#include "atomicwrite.h"
+
 #include "frmAddSuke.h"
 #include "frmDel.h"
 #include "frmHelp.h"
@@ -14,8 +16,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QToolBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -27,6 +31,8 @@
 #ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace EditorTest;
@@ -173,7 +179,12 @@ private slots:
     void readerStartup_data();
     void readerStartup();
     void readerStartupWriteFails();
-    void startUpRemovesLeftoversOfKilledSaves();
+    void startUpRemovesOnlyLeftoversOfKilledSaves();
+    void startUpTellsOfAFileNotReadWhole_data();
+    void startUpTellsOfAFileNotReadWhole();
+#ifndef Q_OS_WIN
+    void saveRefusesAnotherUsersLink();
+#endif
     void helpPath_data();
     void helpPath();
     void helpOpensTheFileWhenItExists();
@@ -266,12 +277,16 @@ void tst_frmMain::startUpKeepsAnUncleanFile_data()
     QTest::newRow("hand-edited") << QByteArray(records).replace("%1", Meeting.bytes);
     QTest::newRow("UTF-8 with its mark")
         << QByteArray("\xEF\xBB\xBF" + QByteArray(records).replace("%1", Meeting.text.toUtf8()));
+    // As Notepad saves Unicode.
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(
+               QString::fromLatin1(records).replace(QStringLiteral("%1"), Meeting.text)));
 }
 
 void tst_frmMain::startUpKeepsAnUncleanFile()
 {
-    // A hand-edited file of two records, one of them past: start-up rewrites it in
-    // code page 932, and the original bytes stay beside it.
+    // A hand-edited file of two records, one of them past: start-up reads it whole,
+    // rewrites it in code page 932, and the original bytes stay beside it.
     QFETCH(QByteArray, original);
     EditorFixture editor;
     editor.writeDataFile(original);
@@ -682,32 +697,135 @@ void tst_frmMain::readerStartupWriteFails()
     QFile::remove(settingsFolder);
 }
 
-// What saves killed between naming their new file and renaming it left (QSaveFile
-// names it after the file, a dot and six letters) goes at start-up; anything else
-// stays.
-void tst_frmMain::startUpRemovesLeftoversOfKilledSaves()
+// What saves killed between making their new file and renaming it left goes at
+// start-up: files named in the shape the program names its new files, whose check
+// digits hold. Whatever else lies beside the data file or the settings stays,
+// however like a leftover the user named it.
+void tst_frmMain::startUpRemovesOnlyLeftoversOfKilledSaves()
 {
     EditorFixture editor(QDate(2000, 5, 7));
     editor.writeDataFile({{"20000508", {Meeting.bytes}}});
+    const QDir folder(editor.folder());
     const QDir settingsFolder = QFileInfo(editor.settings.fileFor(TestSupport::Tavo)).dir();
-    const QStringList leftovers = {QStringLiteral("velmo.dat.AbCdEf"), QStringLiteral("velmo.dat.bak.XyZabc")};
-    const QStringList kept = {QStringLiteral("velmo.dat.bak"), QStringLiteral("velmo.dat.old"),
-                              QStringLiteral("velmo.dat.AbCdE1"), QStringLiteral("velmo.dat.AbCdEfg"),
+    const QStringList leftovers = {QFileInfo(AtomicWrite::temporaryName(editor.dataFilePath())).fileName(),
+                                   QFileInfo(AtomicWrite::temporaryName(editor.dataFilePath() + ".bak")).fileName()};
+    // The shape, with check digits that do not hold.
+    QString forged = leftovers.first();
+    forged[forged.size() - 5] = forged[forged.size() - 5] == u'0' ? u'1' : u'0';
+    const QStringList kept = {QStringLiteral("velmo.dat.backup"), QStringLiteral("velmo.dat.BACKUP"),
+                              QStringLiteral("velmo.dat.bak.before"), QStringLiteral("velmo.dat.bak"),
+                              QStringLiteral("velmo.dat.old"), QStringLiteral("velmo.dat.AbCdEf"),
+                              QStringLiteral("velmo.dat.~0000000000000000.tmp"), forged,
                               QStringLiteral("my.velmo.dat.AbCdEf")};
     for (const QString &name : leftovers + kept)
-        TestSupport::writeFile(QDir(editor.folder()).filePath(name), "a copy");
-    TestSupport::writeFile(settingsFolder.filePath(QStringLiteral("tavo.ini.QwErTy")), "[startupset]\n");
-    TestSupport::writeFile(settingsFolder.filePath(QStringLiteral("other.ini.QwErTy")), "[other]\n");
+        TestSupport::writeFile(folder.filePath(name), "a copy");
+    const QStringList settingsKept = {QStringLiteral("tavo.ini.backup"), QStringLiteral("tavo.ini.QwErTy")};
+    for (const QString &name : settingsKept)
+        TestSupport::writeFile(settingsFolder.filePath(name), "[startupset]\n");
 
     editor.start();
     for (const QString &name : leftovers)
-        QVERIFY2(!QFileInfo::exists(QDir(editor.folder()).filePath(name)), qPrintable(name));
+        QVERIFY2(!folder.exists(name), qPrintable(name));
     for (const QString &name : kept)
-        QVERIFY2(QFileInfo::exists(QDir(editor.folder()).filePath(name)), qPrintable(name));
-    QVERIFY(!settingsFolder.exists(QStringLiteral("tavo.ini.QwErTy")));
-    QVERIFY(settingsFolder.exists(QStringLiteral("other.ini.QwErTy")));
+        QVERIFY2(TestSupport::readFile(folder.filePath(name)) == "a copy", qPrintable(name));
+    for (const QString &name : settingsKept)
+        QVERIFY2(settingsFolder.exists(name), qPrintable(name));
     QCOMPARE(editor.dataFile(), dataFileBytes({{"20000508", {Meeting.bytes}}}));
 }
+
+// A file that cannot be read whole: the editor says so before anything is typed,
+// shows what it could read, and keeps the file as its backup at the first save (at
+// start-up already when past days are dropped, and then it says so afterwards).
+void tst_frmMain::startUpTellsOfAFileNotReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("entry"); // the first day's first entry
+    QTest::addColumn<bool>("savedAtStart");
+
+    QByteArray noise(3000, Qt::Uninitialized);
+    QRandomGenerator random(26);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    QTest::newRow("3,000 random bytes") << noise << QStringList{} << QString() << false;
+    // What code page 932 does not hold, in a file saved as UTF-8.
+    QTest::newRow("UTF-8 beyond code page 932")
+        << QByteArray("\"20000510\",\"Café 10:00\",\"\",\"\",\"\"\r\n") << QStringList{"2000/05/10"}
+        << u"Caf？ 10:00"_s << false;
+    QTest::newRow("a record whose key is no day")
+        << QByteArray("\"20000510\",\"" + Meeting.bytes + "\",\"\",\"\",\"\"\r\n\"2000/5/11\",\"" + Plan.bytes
+                      + "\",\"\",\"\",\"\"\r\n")
+        << QStringList{"2000/05/10"} << Meeting.text << false;
+    QTest::newRow("a past day beside a damaged record")
+        << QByteArray("\"20000401\",\"" + Meeting.bytes + "\",\"\",\"\",\"\"\r\n\"20000510\",\"\x80\",\"\",\"\",\"\"\r\n")
+        << QStringList{"2000/05/10"} << u"？"_s << true;
+}
+
+void tst_frmMain::startUpTellsOfAFileNotReadWhole()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QStringList, list);
+    QFETCH(QString, entry);
+    QFETCH(bool, savedAtStart);
+
+    EditorFixture editor;
+    editor.writeDataFile(original);
+    bool keptWhenTold = false;
+    editor.boxes.answerWith([&](const Ui::Message &) {
+        keptWhenTold = QFileInfo::exists(editor.dataFilePath() + ".bak");
+        return Answer::Ok;
+    });
+    frmMain &window = editor.start();
+    // The start-up save, if any, has kept the file already.
+    QCOMPARE(keptWhenTold, savedAtStart);
+    QCOMPARE(editor.boxes.texts(),
+             QStringList{QStringLiteral("スケジュールファイル「velmo.dat」を完全には読み込めませんでした。\r\n"
+                                        "読み込めた予定だけを表示します。元のファイルは「velmo.dat.bak」として残します。")});
+    QCOMPARE(editor.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(editor.boxes.shown().first().message.title, QStringLiteral("Velmora"));
+    QCOMPARE(editor.dateListItems(), list);
+    QCOMPARE(editor.module().ScheduleBook.row(1).entry(1), entry);
+    if (!savedAtStart) {
+        QCOMPARE(editor.dataFile(), original);
+        editor.boxes.answer(Answer::Yes);
+        window.Save();
+    }
+    QCOMPARE(TestSupport::readFile(editor.dataFilePath() + ".bak"), original);
+    QVERIFY(DataFile::parse(editor.dataFile()).clean);
+}
+
+#ifndef Q_OS_WIN
+// A link at the data file that another user made, in a folder that every user may
+// write: nothing is written, and the message names the file.
+void tst_frmMain::saveRefusesAnotherUsersLink()
+{
+    if (geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    EditorFixture editor;
+    const QString target = QDir(editor.folder()).filePath(QStringLiteral("private"));
+    const QByteArray before = dataFileBytes({May10});
+    TestSupport::writeFile(target, before);
+    const QString shared = QDir(editor.folder()).filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared) && chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+    editor.moduleDataFilePath = shared + QStringLiteral("/velmo.dat");
+    QVERIFY(QFile::link(target, editor.moduleDataFilePath));
+    QVERIFY(lchown(QFile::encodeName(editor.moduleDataFilePath).constData(), 65534, 65534) == 0);
+    frmMain &window = editor.start();
+    QCOMPARE(editor.dateListItems(), QStringList{"2000/05/10"});
+
+    putDay(editor.module(), QStringLiteral("20000520"), Plan.text);
+    editor.boxes.answer(Answer::Yes);
+    editor.boxes.answer(Answer::Ok);
+    window.Save();
+    QCOMPARE(editor.boxes.texts().last(),
+             QStringLiteral("スケジュールファイル「velmo.dat」は、ほかのユーザーが作ったリンクのため、"
+                            "書き込みませんでした。\r\nリンクの先を確かめてからリンクを削除し、"
+                            "もう一度書き込んでください。"));
+    QCOMPARE(editor.boxes.shown().last().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(TestSupport::readFile(target), before);
+    QVERIFY(editor.module().BookChanged());
+}
+#endif
 
 void tst_frmMain::helpPath_data()
 {

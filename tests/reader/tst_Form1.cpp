@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QWindow>
@@ -31,6 +33,8 @@ namespace {
 
 const QString NoSchedule = QStringLiteral("スケジュールなし");
 const QString MissingText = QStringLiteral("スケジュールファイルが見つかりません。\r\nプログラムを終了します。");
+const QString NotReadWhole = QStringLiteral("スケジュールファイル「velmo.dat」を完全には読み込めませんでした。\r\n"
+                                            "表示されない予定があるかもしれません。Velmoraで確かめてください。");
 
 QString key(QDate date)
 {
@@ -387,42 +391,63 @@ void Form1Test::todaysEntries_data()
 
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("told"); // that the file could not be read whole
 
-    QTest::newRow("four entries") << bookFile({four}) << shownFour;
+    QTest::newRow("four entries") << bookFile({four}) << shownFour << false;
     QTest::newRow("entries 1 and 3 only")
         << bookFile({{today, QStringLiteral("会議"), {}, QStringLiteral("通院"), {}}})
-        << QStringList{QStringLiteral("会議"), {}, QStringLiteral("通院"), {}};
+        << QStringList{QStringLiteral("会議"), {}, QStringLiteral("通院"), {}} << false;
     QTest::newRow("only entry 4") << bookFile({{today, {}, {}, {}, QStringLiteral("夜")}})
-                                  << QStringList{{}, {}, {}, QStringLiteral("夜")};
+                                  << QStringList{{}, {}, {}, QStringLiteral("夜")} << false;
     QTest::newRow("no record for today")
         << bookFile({{QStringLiteral("20000506"), QStringLiteral("昨日"), {}, {}, {}},
                      {QStringLiteral("20000508"), QStringLiteral("明日"), {}, {}, {}}})
-        << nothing;
-    QTest::newRow("four empty entries") << bookFile({{today, {}, {}, {}, {}}}) << nothing;
-    QTest::newRow("empty book") << bookFile({}) << nothing;
+        << nothing << false;
+    QTest::newRow("four empty entries") << bookFile({{today, {}, {}, {}, {}}}) << nothing << false;
+    QTest::newRow("empty book") << bookFile({}) << nothing << false;
     QTest::newRow("commas and blanks inside an entry")
         << bookFile({{today, QStringLiteral(" 朝, 昼, 晩 "), {}, {}, {}}})
-        << QStringList{QStringLiteral(" 朝, 昼, 晩 "), {}, {}, {}};
-    QTest::newRow("today in record 100") << freeRecords(99) + record(four) << shownFour;
-    QTest::newRow("today in record 101 is not read") << freeRecords(100) + record(four) << nothing;
-    QTest::newRow("fewer than 100 records") << freeRecords(2) + record(four) << shownFour;
-    QTest::newRow("file ends inside a record") << record(four) + QByteArray("\"20000508\",\"途中") << shownFour;
-    QTest::newRow("empty file") << QByteArray() << nothing;
+        << QStringList{QStringLiteral(" 朝, 昼, 晩 "), {}, {}, {}} << false;
+    QTest::newRow("today in record 100") << freeRecords(99) + record(four) << shownFour << false;
+    QTest::newRow("today in record 101 is not read") << freeRecords(100) + record(four) << nothing << true;
+    QTest::newRow("fewer than 100 records") << freeRecords(2) + record(four) << shownFour << false;
+    QTest::newRow("file ends inside a record") << record(four) + QByteArray("\"20000508\",\"途中") << shownFour << false;
+    QTest::newRow("empty file") << QByteArray() << nothing << false;
     QTest::newRow("today written twice: the last counts")
-        << bookFile({{today, QStringLiteral("先"), {}, {}, {}}, four}) << shownFour;
+        << bookFile({{today, QStringLiteral("先"), {}, {}, {}}, four}) << shownFour << false;
     QTest::newRow("UTF-8 with its mark")
         << QByteArray("\xEF\xBB\xBF" + QStringLiteral("\"20000507\",\"会議\",\"\",\"\",\"夜\"\r\n").toUtf8())
-        << QStringList{QStringLiteral("会議"), {}, {}, QStringLiteral("夜")};
+        << QStringList{QStringLiteral("会議"), {}, {}, QStringLiteral("夜")} << false;
+    QTest::newRow("UTF-16 with its mark, as Notepad saves it")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(
+               QStringLiteral("\"20000507\",\"会議\",\"\",\"\",\"夜\"\r\n")))
+        << QStringList{QStringLiteral("会議"), {}, {}, QStringLiteral("夜")} << false;
+    // What could be read is shown, but the user is told that it may not be all.
+    QTest::newRow("a damaged record beside today's")
+        << QByteArray(record(four) + "\"2000/5/8\",\"a\",\"\",\"\",\"\"\r\n") << shownFour << true;
+    QByteArray noise(3000, Qt::Uninitialized);
+    QRandomGenerator random(26);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    QTest::newRow("3,000 random bytes") << noise << nothing << true;
 }
 
 void Form1Test::todaysEntries()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
+    QFETCH(bool, told);
 
     Reader reader(QDate(2000, 5, 7));
     reader.writeData(file);
+    if (told)
+        reader.boxes.answer(Ui::Answer::Ok);
     reader.open();
+    QCOMPARE(reader.boxes.texts(), told ? QStringList{NotReadWhole} : QStringList{});
+    if (told) {
+        QCOMPARE(reader.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+        QCOMPARE(reader.boxes.shown().first().message.title, QStringLiteral("Lumetra"));
+    }
     QCOMPARE(reader.entries(), expected);
     QCOMPARE(reader.heading(), QStringLiteral("2000年5月7日のスケジュール"));
 }
@@ -455,9 +480,12 @@ void Form1Test::longEntries()
 
     Reader reader(QDate(2000, 5, 7));
     reader.writeData(file);
-    // Zeros that are never written: the file system keeps them sparse.
-    if (size > 0)
+    // Zeros that are never written: the file system keeps them sparse; a file of
+    // them cannot be read whole.
+    if (size > 0) {
         QVERIFY(QFile::resize(reader.dataFile(), size));
+        reader.boxes.answer(Ui::Answer::Ok);
+    }
     reader.open();
 
     QLabel *label = reader.find<QLabel>(QStringLiteral("lblSuke1"));
@@ -475,7 +503,7 @@ void Form1Test::longEntries()
 }
 
 // Start-up with a day to show, as at every logon: a file of 1 GiB whose first 100
-// records are good costs what a 2 KB one costs.
+// records are good (and then zeros, which it tells of) costs what a 2 KB one costs.
 void Form1Test::startUpCost()
 {
     const QByteArray book = bookFile({{QStringLiteral("20000507"), QStringLiteral("朝会"), {}, {}, {}}});
@@ -485,13 +513,15 @@ void Form1Test::startUpCost()
     large.writeData(book);
     QVERIFY(QFile::resize(large.dataFile(), qint64(1) << 30));
 
-    const auto start = [](Reader &reader) {
-        return [&reader] {
+    const auto start = [](Reader &reader, bool told) {
+        return [&reader, told] {
+            if (told)
+                reader.boxes.answer(Ui::Answer::Ok);
             Form1 window(reader.clock, reader.boxes, reader.settings, reader.productFolder.path());
             QVERIFY(window.load());
         };
     };
-    const double ratio = TestSupport::costRatio(start(small), start(large));
+    const double ratio = TestSupport::costRatio(start(small, false), start(large, true));
     qInfo("1 GiB against 2 KB: %.2f", ratio);
     QVERIFY2(ratio < 2, qPrintable(QStringLiteral("a 1 GiB file costs %1 times a 2 KB one").arg(ratio)));
 }

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -75,6 +76,25 @@ bool flushFolder(const QString &folder)
     const bool flushed = ::fsync(fd) == 0;
     ::close(fd);
     return flushed;
+}
+
+bool flushFile(QFile &file)
+{
+    return ::fsync(file.handle()) == 0;
+}
+
+bool userCouldHaveMade(const QString &link)
+{
+    struct stat own{};
+    struct stat folder{};
+    if (::lstat(QFile::encodeName(link).constData(), &own) != 0)
+        return false;
+    if (own.st_uid == ::geteuid())
+        return true;
+    // Only its owner may make a link in a folder that neither its group nor others
+    // may write: the user, or the administrator.
+    return ::stat(QFile::encodeName(QFileInfo(link).path()).constData(), &folder) == 0
+        && (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 QString localServerName(const QString &name)

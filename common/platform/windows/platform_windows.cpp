@@ -3,8 +3,13 @@
 #include "platform/windows/com.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <qt_windows.h>
+#include <aclapi.h>
+#include <io.h>
+
+#include <vector>
 
 namespace Platform {
 
@@ -59,6 +64,47 @@ QString settingsFolder()
 bool flushFolder(const QString &)
 {
     return true;
+}
+
+bool flushFile(QFile &file)
+{
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+}
+
+// Who may make a link in a folder is a matter of its access list here: only the
+// link's owner counts, the user or the group that the user's new files belong to
+// (an administrator's, Administrators).
+bool userCouldHaveMade(const QString &link)
+{
+    // The link itself, not what it leads to.
+    const HANDLE handle = CreateFileW(wide(link).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                      nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const bool read = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                      nullptr, &descriptor)
+                   == ERROR_SUCCESS;
+    CloseHandle(handle);
+    bool own = false;
+    HANDLE token = nullptr;
+    if (read && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        for (const TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
+            DWORD size = 0;
+            GetTokenInformation(token, which, nullptr, 0, &size);
+            std::vector<char> information(size);
+            if (size == 0 || !GetTokenInformation(token, which, information.data(), size, &size))
+                continue;
+            const PSID sid = which == TokenUser ? reinterpret_cast<TOKEN_USER *>(information.data())->User.Sid
+                                                : reinterpret_cast<TOKEN_OWNER *>(information.data())->Owner;
+            own = own || EqualSid(owner, sid);
+        }
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return own;
 }
 
 void allowForegroundHandOver()
