@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <qt_windows.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -95,6 +97,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editing));
         QWidget *content = editing->widget();
         INSIDE(editing->contentsRect(), content->geometry(), u"the window's contents"_s);
+
+        // Its title bar shows the program's icon, not the style's, as drawn for the
+        // title bar's size at this resolution.
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const int iconSize = qRound(16 * scale);
+        const auto programIcon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
+        QVERIFY(programIcon);
+        QImage drawn = QImage::fromHICON(programIcon);
+        DestroyIcon(programIcon);
+        drawn.setDevicePixelRatio(scale);
+        const QImage shown = editing->windowIcon().pixmap(QSize(16, 16), scale).toImage();
+        QCOMPARE(shown.size(), drawn.size());
+        QCOMPARE(shown.convertToFormat(drawn.format()), drawn);
 
         for (int n = 1; n <= 4; ++n) {
             auto *frame = editing->findChild<QGroupBox *>(u"Frame%1"_s.arg(n));
