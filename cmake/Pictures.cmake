@@ -73,7 +73,8 @@ function(velmora_add_pictures target name prefix)
       list(APPEND files ${VELMORA_PICTURES}/${picture}/${size}.png)
     endforeach()
   endforeach()
-  qt_add_resources(${target} ${name} PREFIX ${prefix} BASE ${VELMORA_PICTURES} FILES ${files})
+  qt_add_resources(${target} ${name} PREFIX ${prefix} BASE ${VELMORA_PICTURES} FILES ${files}
+    OPTIONS ${CMAKE_AUTORCC_OPTIONS})
   add_dependencies(${target} velmora_pictures_drawn)
 endfunction()
 
@@ -87,6 +88,7 @@ function(velmora_window_icon target icon)
   endif()
   list(TRANSFORM VELMORA_WINDOW_ICON_SIZES PREPEND ${VELMORA_PICTURES}/${icon}/ OUTPUT_VARIABLE files)
   list(TRANSFORM files APPEND .png)
-  qt_add_resources(${target} ${target}_icon PREFIX /icon BASE ${VELMORA_PICTURES}/${icon} FILES ${files})
+  qt_add_resources(${target} ${target}_icon PREFIX /icon BASE ${VELMORA_PICTURES}/${icon} FILES ${files}
+    OPTIONS ${CMAKE_AUTORCC_OPTIONS})
   add_dependencies(${target} velmora_pictures_drawn)
 endfunction()
