@@ -68,8 +68,7 @@ frmMain::frmMain(Module1 &module, QWidget *parent)
     workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     workspace_->viewport()->installEventFilter(this);
     setCentralWidget(workspace_);
-    // The editing windows' title bars show the program's icon, which the windows
-    // inside the workspace take from it.
+    // The program's icon for the editing windows' title bars (addEditingWindow).
     workspace_->setWindowIcon(WindowSystem::programIcon());
     buildMenus();
     buildToolBar();
@@ -96,6 +95,9 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
     QList<QMdiSubWindow *> open = workspace_->subWindowList(QMdiArea::CreationOrder);
     open.removeOne(module_.DateList);
     workspace_->addSubWindow(window);
+    // Its title bar shows the icon it was given, or the style's when it was made
+    // without one: given again in the workspace, it shows the program's.
+    window->setWindowIcon(workspace_->windowIcon());
 
     const QRect free(0, 0, module_.DateList->x(), workspace_->viewport()->height());
     QPoint place(0, 0);

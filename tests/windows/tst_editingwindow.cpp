@@ -37,6 +37,26 @@ public:
     ~ScreenResolution() { setResolution(96); }
 };
 
+// Whether `picture` stands somewhere in `shot` as it is: its opaque pixels there,
+// unscaled.
+bool showsPicture(const QImage &shot, const QImage &picture)
+{
+    for (int top = 0; top + picture.height() <= shot.height(); ++top) {
+        for (int left = 0; left + picture.width() <= shot.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < picture.height(); ++y) {
+                for (int x = 0; same && x < picture.width(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    same = qAlpha(pixel) < 255 || shot.pixel(left + x, top + y) == pixel;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
 // `inner` lies inside `outer`, said with both when it does not.
 #define INSIDE(outer, inner, what)                                                                       \
     QVERIFY2((outer).contains(inner),                                                                   \
@@ -105,12 +125,13 @@ private slots:
         const auto programIcon = static_cast<HICON>(
             LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
         QVERIFY(programIcon);
-        QImage drawn = QImage::fromHICON(programIcon);
+        const QImage drawn = QImage::fromHICON(programIcon).convertToFormat(QImage::Format_ARGB32);
         DestroyIcon(programIcon);
-        drawn.setDevicePixelRatio(scale);
-        const QImage shown = editing->windowIcon().pixmap(QSize(16, 16), scale).toImage();
-        QCOMPARE(shown.size(), drawn.size());
-        QCOMPARE(shown.convertToFormat(drawn.format()), drawn);
+        // The title bar with the frame above it.
+        const int top = 2 * editing->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, editing);
+        const QImage shown =
+            editing->grab(QRect(0, 0, editing->width(), top)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(showsPicture(shown, drawn), "the title bar shows another icon");
 
         for (int n = 1; n <= 4; ++n) {
             auto *frame = editing->findChild<QGroupBox *>(u"Frame%1"_s.arg(n));
