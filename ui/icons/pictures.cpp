@@ -8,7 +8,6 @@
 // (101 to 104, by their resource numbers).
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,16 +29,21 @@ const QColor Heading(0xD0, 0x20, 0x20);
 const QColor Cell(0x70, 0x70, 0x70);
 const QColor Today(0x30, 0x70, 0xC0);
 
-// `shape` filled, with a line of `width` along its edge on the inside, so that the
-// edges of shapes on whole pixels stay on them.
-void fillOutlined(QPainter &painter, const QPainterPath &shape, const QColor &fill, const QColor &line,
-                  qreal width)
+// A line of `width` along the edge of `shape` on its inside, so that the edges of
+// shapes on whole pixels stay on them.
+void outline(QPainter &painter, const QPainterPath &shape, const QColor &line, qreal width)
 {
-    painter.fillPath(shape, fill);
     QPainterPathStroker stroker;
     stroker.setWidth(2 * width);
     stroker.setJoinStyle(Qt::MiterJoin);
     painter.fillPath(shape.intersected(stroker.createStroke(shape)), line);
+}
+
+void fillOutlined(QPainter &painter, const QPainterPath &shape, const QColor &fill, const QColor &line,
+                  qreal width)
+{
+    painter.fillPath(shape, fill);
+    outline(painter, shape, line, width);
 }
 
 // A white border of `width` around `shape`, which sets it off from what lies below.
@@ -181,10 +185,7 @@ void drawPencil(QPainter &painter, int s, int line)
     painter.fillPath(part(cone, body, half, half), QColor(0xF0, 0xA8, 0x18));
     painter.fillPath(part(body, band, half, half), QColor(0xA8, 0xA8, 0xA8));
     painter.fillPath(part(band, length, half, half), QColor(0xE8, 0x6A, 0x7A));
-    QPainterPathStroker stroker;
-    stroker.setWidth(2 * line);
-    stroker.setJoinStyle(Qt::MiterJoin);
-    painter.fillPath(whole.intersected(stroker.createStroke(whole)), Ink);
+    outline(painter, whole, Ink, line);
 }
 
 // A round badge at the bottom right with a white sign on it.
