@@ -94,17 +94,47 @@ file(GENERATE OUTPUT ${velmora_product}/qt.conf CONTENT "[Paths]\nPrefix = .\n")
 install(FILES ${velmora_product}/qt.conf DESTINATION .)
 add_custom_target(velmora_product ALL DEPENDS ${velmora_deployed})
 
-# The programs' icon in Explorer and on their shortcuts: the picture of their
-# windows' icon (ui/icons/velmora.xpm, drawn 16 by 16, made an .ico of 16 and 32).
-set(velmora_icon ${PROJECT_SOURCE_DIR}/ui/icons/velmora.ico)
-file(WRITE ${CMAKE_BINARY_DIR}/velmora.rc "IDI_ICON1 ICON \"${velmora_icon}\"\n")
-set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES OBJECT_DEPENDS ${velmora_icon})
-# Linked without symbols and without the time of the link in their headers.
+# Each program's icon in Explorer, on its shortcuts and its windows, its version
+# information (Explorer's プロパティ → 詳細, Task Manager's name for it) and its
+# manifest, from one resource script a program (cmake/program.rc.in); the version is
+# the project's, which also names the zip and fills the list of installed programs.
+# The icons are drawn at each size (cmake/Pictures.cmake).
+set(velmora_version_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
+list(APPEND velmora_version_parts 0 0 0 0)
+list(SUBLIST velmora_version_parts 0 4 velmora_version_parts)
+list(JOIN velmora_version_parts "," VELMORA_VERSION_COMMAS)
+# The year of the sources, for the copyright.
+set(velmora_environment_date "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${velmora_source_date})
+string(TIMESTAMP VELMORA_YEAR "%Y" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${velmora_environment_date}")
+
+# velmora_program_resources(TARGET PROGRAM): PROGRAM's resources in TARGET, which is
+# the program itself or a test that needs them.
+function(velmora_program_resources target program)
+  set(script ${CMAKE_BINARY_DIR}/resources/${program}.rc)
+  target_sources(${target} PRIVATE ${script})
+  set_source_files_properties(${script} TARGET_DIRECTORY ${target} PROPERTIES
+    OBJECT_DEPENDS "${velmora_resources_of_${program}}")
+  add_dependencies(${target} velmora_pictures_drawn)
+endfunction()
+
 set(velmora_programs Velmo Lumetra Installer klarex)
-foreach(program ${velmora_programs})
-  add_dependencies(${program} velmora_product)
-  target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/velmora.rc)
-  target_link_options(${program} PRIVATE -s -Wl,--no-insert-timestamp)
+foreach(entry "Velmo|velmora|Velmora スケジュール エディター" "Lumetra|lumetra|Lumetra スケジュール表示"
+              "Installer|installer|Velmora セットアップ" "klarex|klarex|Velmora アンインストール")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 VELMORA_PROGRAM)
+  list(GET entry 1 icon)
+  list(GET entry 2 VELMORA_DESCRIPTION)
+  set(VELMORA_ICON_FILE ${VELMORA_PICTURES}/${icon}.ico)
+  set(VELMORA_MANIFEST_FILE ${CMAKE_BINARY_DIR}/resources/${VELMORA_PROGRAM}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/program.manifest.in ${VELMORA_MANIFEST_FILE} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/program.rc.in ${CMAKE_BINARY_DIR}/resources/${VELMORA_PROGRAM}.rc @ONLY)
+  set(velmora_resources_of_${VELMORA_PROGRAM} ${VELMORA_ICON_FILE} ${VELMORA_MANIFEST_FILE})
+  velmora_program_resources(${VELMORA_PROGRAM} ${VELMORA_PROGRAM})
+  add_dependencies(${VELMORA_PROGRAM} velmora_product)
+  # Linked without symbols and without the time of the link in their headers.
+  target_link_options(${VELMORA_PROGRAM} PRIVATE -s -Wl,--no-insert-timestamp)
 endforeach()
 
 # The guide as a page that opens by double click, made from README.ja.md by a tool

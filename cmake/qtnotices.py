@@ -12,14 +12,17 @@ import shutil
 import sys
 
 
-# Third-party code of the source that the Windows build does not hold: other
-# systems' parts, features it is configured without (-no-dbus, -no-opengl, no
-# Vulkan with mingw) and Qt Test, which is not shipped.
-NOT_BUILT = (
+# Third-party code of the source that the zip does not hold: other systems' parts,
+# features the Windows build is configured without (-no-dbus, -no-opengl, no Vulkan
+# with mingw), and what lies only in parts that are built but not shipped: Qt Test,
+# Qt Network (libpsl and the Public Suffix List) and the image format plugins
+# (libjpeg-turbo). What the shipped DLLs hold stays: QRegion's code from the X
+# server lies in Qt6Gui.dll.
+NOT_SHIPPED = (
     "src/3rdparty/VulkanMemoryAllocator", "src/3rdparty/android", "src/3rdparty/gradle",
     "src/3rdparty/forkfd", "src/3rdparty/wasm", "src/3rdparty/xcb", "src/corelib/kernel",
     "src/dbus", "src/gui/opengl", "src/gui/vulkan", "src/plugins/platforms/cocoa",
-    "src/testlib",
+    "src/testlib", "src/network", "src/3rdparty/libpsl", "src/3rdparty/libjpeg",
 )
 # Licences of the source that the shipped files are not under: the documentation's
 # and Qt's commercial one.
@@ -46,7 +49,7 @@ def main():
     for folder, subfolders, files in sorted(os.walk(os.path.join(source, "src"))):
         subfolders.sort()
         where = os.path.relpath(folder, source).replace(os.sep, "/")
-        if "qt_attribution.json" not in files or where.startswith(NOT_BUILT):
+        if "qt_attribution.json" not in files or where.startswith(NOT_SHIPPED):
             continue
         for entry in entries(os.path.join(folder, "qt_attribution.json")):
             key = entry.get("Id") or entry["Name"]

@@ -34,6 +34,13 @@ QString settingsFolder();
 // `application` lie, and in which of QSettings' formats.
 QString settingsFile(const QString &location, const QString &application);
 QSettings::Format settingsFormat(const QString &location);
+// Where `location` is a registry key: removes the key of `application`'s settings
+// in it once that holds nothing, and then `location` itself once it holds nothing
+// either (other programs keep their settings there). Nothing written meanwhile is
+// lost, for the system deletes a key only while no key lies below it, and settings
+// lie in the keys of their sections. A folder of INI files has no such keys: the
+// store removes an emptied file itself.
+void removeEmptySettingsKeys(const QString &location, const QString &application);
 
 // Code page 932 (Windows-31J: NEC and IBM extensions included), the data file's
 // code page on every system. Both systems give the same bytes and characters for
@@ -138,8 +145,9 @@ bool deleteFile(const QString &path);
 
 // The system's list of installed programs, where users uninstall from (on Windows
 // 「設定」→「アプリ」, per user, without administrator rights): an entry for the
-// product in `productFolder` whose uninstall command starts klarex there, made or
-// replaced by setup and removed by klarex. Elsewhere nothing: the menu group has
+// product in `productFolder`, with its version, its publisher, the size of the
+// folder and the day of setup, whose uninstall command starts klarex there, made or
+// replaced by setup and removed by klarex whole. Elsewhere nothing: the menu group has
 // its own "アンインストール". An entry that is not there is no failure to remove.
 QStringList registerUninstaller(const QString &productFolder);
 QStringList unregisterUninstaller();
@@ -152,10 +160,10 @@ bool pathExists(const QString &path);
 // is a task of the user's own in the Task Scheduler, started by the session's
 // unlock and by the return after a resume; elsewhere an autostart entry for the
 // listener that lies beside the reader ("tavo-LumetraWatch.desktop"), with the
-// program icon in the user's icon theme that it and every other entry names. An
+// programs' icons in the user's icon theme that it and the other entries name. An
 // earlier one is replaced.
 QStringList makeReturnStart(const QString &productFolder);
-// Removes what makeReturnStart() made (the icon once no entry names it any more),
+// Removes what makeReturnStart() made (the icons once no entry names them any more),
 // and ends a listener that runs. Nothing there to remove is no failure.
 QStringList removeReturnStart();
 

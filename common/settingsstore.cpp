@@ -180,17 +180,25 @@ bool SettingsStore::DeleteSection(const SettingSection &section)
 {
     if (!writable(section.application()))
         return false;
-    QSettings settings(fileFor(section.application()), Platform::settingsFormat(folder_));
-    const QStringList groups = sectionsNamed(settings, section.name());
-    if (groups.isEmpty())
+    bool leftEmpty = false;
+    {
+        QSettings settings(fileFor(section.application()), Platform::settingsFormat(folder_));
+        const QStringList groups = sectionsNamed(settings, section.name());
+        for (const QString &group : groups)
+            settings.remove(group);
+        if (!groups.isEmpty() && !stored(settings))
+            return false;
+        leftEmpty = !groups.isEmpty() && settings.allKeys().isEmpty();
+    }
+    // What the removal leaves empty goes too, in a way that loses nothing written
+    // meanwhile: a settings file under the writers' lock; in the registry the
+    // application's key and the one above it, once the settings are closed (also
+    // where an earlier removal left them).
+    if (!inFiles()) {
+        Platform::removeEmptySettingsKeys(folder_, section.application().name());
         return true;
-    for (const QString &group : groups)
-        settings.remove(group);
-    if (!stored(settings))
-        return false;
-    // A settings file left with nothing in it goes too, under the writers' lock, so
-    // that nothing written meanwhile is lost (a store that is no file keeps its key).
-    if (inFiles() && settings.allKeys().isEmpty()) {
+    }
+    if (leftEmpty) {
         const QString file = fileFor(section.application());
         QLockFile lock(lockFileFor(file));
         if (takeWriteLock(lock) && QSettings(file, Platform::settingsFormat(folder_)).allKeys().isEmpty()

@@ -11,6 +11,7 @@
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
+#include "platform/programicon.h"
 #include "settingnames.h"
 #include "settingsstore.h"
 
@@ -67,6 +68,8 @@ frmMain::frmMain(Module1 &module, QWidget *parent)
     workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     workspace_->viewport()->installEventFilter(this);
     setCentralWidget(workspace_);
+    // The program's icon for the editing windows' title bars (addEditingWindow).
+    workspace_->setWindowIcon(WindowSystem::programIcon());
     buildMenus();
     buildToolBar();
     resize(DesignedSize);
@@ -92,6 +95,9 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
     QList<QMdiSubWindow *> open = workspace_->subWindowList(QMdiArea::CreationOrder);
     open.removeOne(module_.DateList);
     workspace_->addSubWindow(window);
+    // Its title bar shows the icon it was given, or the style's when it was made
+    // without one: given again in the workspace, it shows the program's.
+    window->setWindowIcon(workspace_->windowIcon());
 
     const QRect free(0, 0, module_.DateList->x(), workspace_->viewport()->height());
     QPoint place(0, 0);
@@ -145,10 +151,6 @@ void frmMain::buildMenus()
 
 void frmMain::buildToolBar()
 {
-    // The pictures live in this static library; a program linking it pulls them in
-    // only when asked by name.
-    Q_INIT_RESOURCE(toolbar);
-
     ToolBar1 = new QToolBar(QStringLiteral("ツールバー"), this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setAccessibleName(QStringLiteral("ツールバー"));
@@ -162,13 +164,13 @@ void frmMain::buildToolBar()
     struct Button { const char *picture; QString tip; };
     // Left to right; an empty picture is a separator. The index counts separators.
     const Button buttons[] = {
-        {":/toolbar/new.xpm", QStringLiteral("新規作成")},
-        {":/toolbar/save.xpm", QStringLiteral("書き込み")},
+        {":/toolbar/new", QStringLiteral("新規作成")},
+        {":/toolbar/save", QStringLiteral("書き込み")},
         {nullptr, {}},
-        {":/toolbar/add.xpm", QStringLiteral("スケジュールの追加・変更")},
-        {":/toolbar/delete.xpm", QStringLiteral("スケジュールの削除")},
+        {":/toolbar/add", QStringLiteral("スケジュールの追加・変更")},
+        {":/toolbar/delete", QStringLiteral("スケジュールの削除")},
         {nullptr, {}},
-        {":/toolbar/help.xpm", QStringLiteral("ヘルプ")},
+        {":/toolbar/help", QStringLiteral("ヘルプ")},
     };
     int index = 0;
     for (const Button &button : buttons) {
@@ -181,7 +183,7 @@ void frmMain::buildToolBar()
             named(ToolBar1->widgetForAction(separator), name);
             continue;
         }
-        QAction *action = named(ToolBar1->addAction(QIcon(QString::fromLatin1(button.picture)), button.tip), name);
+        QAction *action = named(ToolBar1->addAction(Ui::drawnPicture(QString::fromLatin1(button.picture)), button.tip), name);
         action->setToolTip(button.tip);
         action->setData(index);
         // Reachable by Tab like any other control, and named for screen readers.

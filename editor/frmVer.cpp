@@ -20,7 +20,7 @@ frmVer *frmVer::open(QWidget *owner)
 }
 
 frmVer::frmVer(QWidget *owner)
-    : QDialog(owner), Label1(new QLabel(QStringLiteral("VelmoraVer.1.0"))),
+    : QDialog(owner), Label1(new QLabel(QStringLiteral("VelmoraVer." VELMORA_VERSION))),
       Command1(new QPushButton(QStringLiteral("OK")))
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -206,10 +206,10 @@ bool Form1::load()
 {
     QGuiApplication::setApplicationDisplayName(ProgramName);
 
-    cmdFF->setIcon(QPixmap(QStringLiteral(":/bitmaps/102")));
-    cmdRR->setIcon(QPixmap(QStringLiteral(":/bitmaps/104")));
-    cmdF->setIcon(QPixmap(QStringLiteral(":/bitmaps/101")));
-    cmdR->setIcon(QPixmap(QStringLiteral(":/bitmaps/103")));
+    cmdFF->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/102")));
+    cmdRR->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/104")));
+    cmdF->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/101")));
+    cmdR->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/103")));
 
     setWindowTitle(QGuiApplication::applicationDisplayName());
     Ui::placeInTopRightCorner(*this);

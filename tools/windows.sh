@@ -158,8 +158,12 @@ ensure_qt() {
   find_qt_prefix
   ensure_cached "$qt_prefix" build_qt \
     "Debian source package qt6-base $qt_version, built with: ${qt_options[*]}"
-  qt_notices="$windows_cache/qt-notices-$qt_version"
-  ensure_cached "$qt_notices" collect_qt_notices "Debian source package qt6-base $qt_version"
+  # Keyed by the collecting script too: a change of what ships collects them again.
+  local script
+  script=$(sha256sum "$root/cmake/qtnotices.py" | cut -c1-12)
+  [ -n "$script" ] || fail_step "the notices' cache key"
+  qt_notices="$windows_cache/qt-notices-$qt_version-$script"
+  ensure_cached "$qt_notices" collect_qt_notices "Debian source package qt6-base $qt_version, cmake/qtnotices.py $script"
 }
 
 configure_windows() {

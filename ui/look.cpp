@@ -1,10 +1,13 @@
 #include "look.h"
+#include "platform/programicon.h"
 #include "platform/windowframe.h"
 
 #include "accessibility.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
@@ -18,16 +21,6 @@
 
 #include <algorithm>
 #include <optional>
-
-#ifdef VELMORA_WINDOW_ICON
-// Outside any namespace, as the resource's name requires; also where the library
-// is linked statically, whose resources nothing else would load.
-static void setWindowIcon()
-{
-    Q_INIT_RESOURCE(look);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/look/velmora")));
-}
-#endif
 
 namespace Ui {
 
@@ -48,9 +41,7 @@ void setUpApplication(QApplication &app)
                                 QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
     QApplication::setFont(japaneseFont(9));
-#ifdef VELMORA_WINDOW_ICON
-    setWindowIcon();
-#endif
+    WindowSystem::showProgramIcon();
     exposeWindowsAsFrames();
 }
 
@@ -65,6 +56,17 @@ FontLookUp::FontLookUp()
 FontLookUp::~FontLookUp()
 {
     thread_.join();
+}
+
+QIcon drawnPicture(const QString &folder)
+{
+    QIcon icon;
+    const QDir pictures(folder);
+    for (const QString &picture : pictures.entryList(QDir::Files)) {
+        const int size = QFileInfo(picture).baseName().toInt();
+        icon.addFile(pictures.filePath(picture), QSize(size, size));
+    }
+    return icon;
 }
 
 QFont japaneseFont(qreal pointSize, bool bold)

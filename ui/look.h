@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 
 #include <initializer_list>
 #include <thread>
@@ -22,6 +23,12 @@ inline const QString JapaneseFontFamily = QStringLiteral("ＭＳ Ｐゴシック
 void setUpApplication(QApplication &app);
 
 QFont japaneseFont(qreal pointSize, bool bold = false);
+
+// A picture drawn at each size it is shown at (cmake/Pictures.cmake), from the
+// resource folder that holds a file "SIZE.png" per size: a screen at 150 % shows
+// the one drawn at 24 pixels, not the 16 enlarged. Each file is read only when
+// its size is asked for.
+QIcon drawnPicture(const QString &folder);
 
 // Qt looks through every installed face once, the first time a font cannot be
 // matched exactly: a face that is missing, or bold where the face has none, as

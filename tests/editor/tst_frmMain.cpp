@@ -957,8 +957,15 @@ void tst_frmMain::toolBar()
         QCOMPARE(actions[i]->toolTip(), tips[i]);
         QWidget *button = find<QToolButton>(&window, name);
         QCOMPARE(button->accessibleName(), tips[i]);
+        // Drawn at each size a screen's scale asks for, not enlarged from 16.
         const QIcon icon = actions[i]->icon();
-        QCOMPARE(icon.actualSize(QSize(64, 64)), QSize(16, 16));
+        const QString resource = QStringList{"new", "save", {}, "add", "delete", {}, "help"}[i];
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+            QImage drawnAt(u":/toolbar/%1/%2.png"_s.arg(resource).arg(qRound(16 * scale)));
+            QCOMPARE(drawnAt.size(), QSize(16, 16) * scale);
+            drawnAt.setDevicePixelRatio(scale);
+            QCOMPARE(icon.pixmap(QSize(16, 16), scale).toImage().convertToFormat(drawnAt.format()), drawnAt);
+        }
         const QImage picture = icon.pixmap(16, 16).toImage();
         int drawn = 0;
         for (int y = 0; y < 16; ++y) {

@@ -642,32 +642,43 @@ void Form1Test::arrowPictures()
     reader.writeData(bookFile({}));
     reader.open();
 
-    const QColor green(0, 255, 0), grey(192, 192, 192);
-    QHash<QString, QImage> pictures;
     const QList<std::pair<QString, QString>> buttons = {
         {QStringLiteral("cmdF"), QStringLiteral("101")}, {QStringLiteral("cmdFF"), QStringLiteral("102")},
         {QStringLiteral("cmdR"), QStringLiteral("103")}, {QStringLiteral("cmdRR"), QStringLiteral("104")}};
-    for (const auto &[name, resource] : buttons) {
-        const QImage stored = QImage(QStringLiteral(":/bitmaps/") + resource).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(stored.size(), QSize(16, 16));
-        QPushButton *button = reader.button(name);
-        QCOMPARE(button->iconSize(), QSize(16, 16));
-        QCOMPARE(button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32), stored);
-        int greenPixels = 0;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 16; ++x) {
-                const QColor pixel = stored.pixelColor(x, y);
-                QVERIFY2(pixel == green || pixel == grey, qPrintable(resource));
-                greenPixels += pixel == green;
+    // At 100, 125, 150 and 200 %: each drawn at its size, not enlarged from 16.
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+        const int size = qRound(16 * scale);
+        QHash<QString, QImage> pictures;
+        for (const auto &[name, resource] : buttons) {
+            QImage stored = QImage(QStringLiteral(":/bitmaps/%1/%2.png").arg(resource).arg(size))
+                                .convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(stored.size(), QSize(size, size));
+            stored.setDevicePixelRatio(scale);
+            QPushButton *button = reader.button(name);
+            QCOMPARE(button->iconSize(), QSize(16, 16));
+            QCOMPARE(button->icon().pixmap(QSize(16, 16), scale).toImage().convertToFormat(QImage::Format_ARGB32),
+                     stored);
+            // A green arrow on nothing: the button's face shows around it, whatever
+            // its colour.
+            int arrow = 0, clear = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QColor pixel = stored.pixelColor(x, y);
+                    if (pixel.alpha() == 0)
+                        ++clear;
+                    else if (pixel.alpha() == 255)
+                        arrow += pixel.green() > 2 * std::max(pixel.red(), pixel.blue());
+                }
             }
+            QVERIFY2(arrow > size * size / 8 && clear > size * size / 3, qPrintable(resource));
+            QCOMPARE(stored.pixelColor(0, 0).alpha(), 0);
+            pictures[resource] = stored;
         }
-        QVERIFY(greenPixels > 0 && greenPixels < 256);
-        pictures[resource] = stored;
+        // The left arrows are the right ones mirrored; single and double differ.
+        QCOMPARE(pictures[QStringLiteral("103")], pictures[QStringLiteral("101")].mirrored(true, false));
+        QCOMPARE(pictures[QStringLiteral("104")], pictures[QStringLiteral("102")].mirrored(true, false));
+        QVERIFY(pictures[QStringLiteral("101")] != pictures[QStringLiteral("102")]);
     }
-    // The left arrows are the right ones mirrored; single and double differ.
-    QCOMPARE(pictures[QStringLiteral("103")], pictures[QStringLiteral("101")].mirrored(true, false));
-    QCOMPARE(pictures[QStringLiteral("104")], pictures[QStringLiteral("102")].mirrored(true, false));
-    QVERIFY(pictures[QStringLiteral("101")] != pictures[QStringLiteral("102")]);
 }
 
 void Form1Test::navigation_data()

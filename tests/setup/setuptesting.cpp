@@ -157,7 +157,7 @@ QMap<QString, QString> entryKeys(const QString &path)
 }
 
 namespace {
-const QList<int> IconSizes = {16, 32, 48, 64, 128, 256};
+const QList<int> IconSizes = {16, 24, 32, 48, 64, 128, 256};
 
 QString iconFolder(int size)
 {
@@ -165,11 +165,20 @@ QString iconFolder(int size)
 }
 }
 
+QString iconOf(const QString &program)
+{
+    if (program.startsWith(QLatin1String("Lumetra")))
+        return IconNames[1];
+    return program == QLatin1String("klarex") ? IconNames[2] : IconName;
+}
+
 QStringList iconFiles()
 {
     QStringList files;
-    for (const int size : IconSizes)
-        files.append(QStringLiteral("データ フォルダ/") + iconFolder(size) + u'/' + IconName + QStringLiteral(".png"));
+    for (const QString &name : IconNames) {
+        for (const int size : IconSizes)
+            files.append(QStringLiteral("データ フォルダ/") + iconFolder(size) + u'/' + name + QStringLiteral(".png"));
+    }
     files.sort();
     return files;
 }

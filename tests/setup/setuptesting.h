@@ -92,9 +92,14 @@ QStringList launchEntry(const QString &path, const QString &log);
 
 bool haveGio();
 
-// The name that every entry gives as its icon, and the pictures that setup puts
-// into the user's icon theme for it (relative to home, sorted).
+// The icons that setup puts into the user's icon theme: the editor's, which also
+// stands for the product (the program group, a program not of ours), the
+// reader's, which its listener's entry names too, and the uninstaller's.
 inline const QString IconName = QStringLiteral("tavo-velmora");
+inline const QStringList IconNames = {IconName, QStringLiteral("tavo-lumetra"), QStringLiteral("tavo-klarex")};
+// The icon that the entry starting `program` (a base name) names.
+QString iconOf(const QString &program);
+// Their pictures in the theme (relative to home, sorted).
 QStringList iconFiles();
 // What keeps `name` from resolving in the user's hicolor theme as a desktop looks
 // it up (a picture of the right size in each folder the theme lists for it);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QSet>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -227,14 +228,21 @@ void InstallerTest::setup()
         const QMap<QString, QString> keys = SetupTesting::entryKeys(path);
         QCOMPARE(keys.value("Exec"), u'"' + product + entry.program + u'"');
         QCOMPARE(keys.value("Path"), workingFolder);
-        QCOMPARE(keys.value("Icon"), SetupTesting::IconName);
+        QCOMPARE(keys.value("Icon"), SetupTesting::iconOf(entry.program));
     }
     const SetupTesting::Validation directory = SetupTesting::validateEntry(user.home() + u'/' + GroupFiles[1]);
     QVERIFY2(directory.valid, qPrintable(directory.output));
     QCOMPARE(SetupTesting::entryKeys(user.home() + u'/' + GroupFiles[1]).value("Icon"), SetupTesting::IconName);
-    // The name resolves in the user's icon theme, at every size the desktop may ask.
-    const QString icon = SetupTesting::iconProblem(user, SetupTesting::IconName);
-    QVERIFY2(icon.isEmpty(), qPrintable(icon));
+    // Each name resolves in the user's icon theme, at every size the desktop may ask,
+    // to a picture of its own.
+    QSet<QByteArray> pictures;
+    for (const QString &name : SetupTesting::IconNames) {
+        const QString icon = SetupTesting::iconProblem(user, name);
+        QVERIFY2(icon.isEmpty(), qPrintable(icon));
+        pictures.insert(TestSupport::readFile(user.home() + QStringLiteral("/データ フォルダ/icons/hicolor/32x32/apps/")
+                                              + name + QStringLiteral(".png")));
+    }
+    QCOMPARE(pictures.size(), SetupTesting::IconNames.size());
     expected.sort();
     QCOMPARE(user.files(), expected);
 }
@@ -436,7 +444,7 @@ void InstallerTest::failuresAreNamed_data()
                        QStringLiteral("自動起動の設定「~/.config/autostart/tavo-LumetraWatch.desktop」")};
     // The shortcuts and their entries are made: only the icon is named.
     QTest::newRow("the icon theme") << QStringLiteral("データ フォルダ/icons/hicolor") << true
-        << QStringList{QStringLiteral("アイコン「tavo-velmora」（~/データ フォルダ/icons/hicolor）")};
+        << QStringList{QStringLiteral("アイコン「tavo-klarex」「tavo-lumetra」「tavo-velmora」（~/データ フォルダ/icons/hicolor）")};
 }
 
 // A plain file where a folder of setup must go: the message names what could not

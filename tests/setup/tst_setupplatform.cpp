@@ -315,7 +315,7 @@ void SetupPlatformTest::counterparts()
     QCOMPARE(links.size(), 1);
     for (const QString &link : links)
         made.removeOne(link);
-    // Any entry brings the icon it names into the user's icon theme.
+    // Any entry brings the programs' icons into the user's icon theme.
     const QStringList icons = entries.isEmpty() ? QStringList() : SetupTesting::iconFiles();
     QStringList expected = entries + groupFiles + records + icons;
     expected.sort();

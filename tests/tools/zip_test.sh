@@ -49,9 +49,24 @@ check "the zip holds what is listed, in a fixed order" 'diff "$scratch/expected"
 for licence in LGPL-3.0-only GPL-3.0-only; do
   check "Qt's licence $licence" 'grep -qx "Velmora/licenses/Qt/LICENSES/$licence.txt" "$scratch/names"'
 done
-for part in zlib libpng libjpeg freetype harfbuzz-ng pcre2 md4c; do
+for part in zlib libpng freetype harfbuzz-ng pcre2 md4c xserverhelper; do
   check "the notice of Qt's $part" 'grep -q "^Velmora/licenses/Qt/3rdparty/$part/" "$scratch/names"'
 done
+# The notices name only what ships: not the code of Qt Network (libpsl, the Public
+# Suffix List) nor of the image format plugins (libjpeg-turbo).
+unzip -p "$zip" Velmora/licenses/Qt/3rdparty.txt | tr -d '\r' > "$scratch/index"
+unzip -p "$zip" Velmora/licenses/README.txt | tr -d '\r' > "$scratch/readme"
+for part in libjpeg libpsl psl; do
+  check "no notice of $part" '! grep -q "^Velmora/licenses/Qt/3rdparty/$part/" "$scratch/names"'
+done
+check "the index names no code of what does not ship" \
+  '! grep -i -e "Source: src/network" -e "libjpeg" -e "libpsl" -e "Public Suffix" "$scratch/index"'
+check "the overview names no code of what does not ship" '! grep -i -e libjpeg -e libpsl "$scratch/readme"'
+# The index and the notices' folder agree, text for text.
+grep '^  Text: ' "$scratch/index" | sed 's|^  Text: |Velmora/licenses/Qt/|' | sort > "$scratch/indexed"
+grep '^Velmora/licenses/Qt/3rdparty/' "$scratch/names" | sort > "$scratch/notices"
+check "every notice is in the index, and every text the index names is there" \
+  'diff "$scratch/indexed" "$scratch/notices"'
 check "nothing of the tests or of Qt's other systems" \
   '! grep -i -e offscreen -e Qt6Test -e velmo.dat -e cocoa -e android -e xcb "$scratch/names"'
 check "the licences name Qt's Debian source" \
@@ -69,6 +84,20 @@ while IFS= read -r binary; do
   check "$name has no symbols" 'grep -q "no symbols" <<<"$symbols"'
   check "$name has no debugging information" '! grep -q "\.debug" <<<"$sections"'
 done < <(find "$scratch/Velmora" -name '*.exe' -o -name '*.dll' | sort)
+# A library whose code a shipped DLL holds, as its own words in it show, has its
+# notice, and one that none holds has none.
+for pair in "zlib=inflate [0-9.]* Copyright" "libpng=libpng version" "libjpeg=libjpeg-turbo version"; do
+  part=${pair%%=*} words=${pair#*=}
+  held=no
+  while IFS= read -r binary; do
+    # Read whole first: grep -q ending early would fail the pipe under pipefail.
+    text=$(strings -a "$binary")
+    if grep -q -e "$words" <<<"$text"; then held=yes; fi
+  done < <(find "$scratch/Velmora" -name '*.dll' -o -name '*.exe')
+  noticed=no
+  if grep -q "^Velmora/licenses/Qt/3rdparty/$part/" "$scratch/names"; then noticed=yes; fi
+  check "$part: in the DLLs ($held) as in the notices ($noticed)" '[ "$held" = "$noticed" ]'
+done
 for program in Velmo Lumetra Installer klarex; do
   headers=$(x86_64-w64-mingw32-objdump -p "$scratch/Velmora/$program.exe")
   check "$program.exe bears no time of its build" 'grep -q "^Time/Date.*1970" <<<"$headers"'

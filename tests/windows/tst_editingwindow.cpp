@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <qt_windows.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,6 +33,26 @@ public:
     explicit ScreenResolution(int dpi) { setResolution(dpi); }
     ~ScreenResolution() { setResolution(96); }
 };
+
+// Whether `picture` stands somewhere in `shot` as it is: its opaque pixels there,
+// unscaled.
+bool showsPicture(const QImage &shot, const QImage &picture)
+{
+    for (int top = 0; top + picture.height() <= shot.height(); ++top) {
+        for (int left = 0; left + picture.width() <= shot.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < picture.height(); ++y) {
+                for (int x = 0; same && x < picture.width(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    same = qAlpha(pixel) < 255 || shot.pixel(left + x, top + y) == pixel;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
 
 // `inner` lies inside `outer`, said with both when it does not.
 #define INSIDE(outer, inner, what)                                                                       \
@@ -92,6 +114,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editing));
         QWidget *content = editing->widget();
         INSIDE(editing->contentsRect(), content->geometry(), u"the window's contents"_s);
+
+        // Its title bar shows the program's icon, not the style's, as drawn for the
+        // title bar's size at this resolution.
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const int iconSize = qRound(16 * scale);
+        const auto programIcon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), L"IDI_ICON1", IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
+        QVERIFY(programIcon);
+        const QImage drawn = QImage::fromHICON(programIcon).convertToFormat(QImage::Format_ARGB32);
+        DestroyIcon(programIcon);
+        // The title bar with the frame above it.
+        const int top = 2 * editing->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, editing);
+        const QImage shown =
+            editing->grab(QRect(0, 0, editing->width(), top)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(showsPicture(shown, drawn), "the title bar shows another icon");
 
         for (int n = 1; n <= 4; ++n) {
             auto *frame = editing->findChild<QGroupBox *>(u"Frame%1"_s.arg(n));

@@ -5,6 +5,7 @@
 #include "windowstesting.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,69 @@ private slots:
         // Once more, with the section gone: nothing happens.
         store.DeleteSection(app.application().section(u"startupset"_s));
         QCOMPARE(store.ReadSetting(app.application().section(u"other"_s).key(u"key"_s)), u"kept"_s);
+    }
+
+    // The keys that removing the last section leaves empty go with it: the
+    // application's, and the one of all programs' settings, in a store of this test's
+    // own below a key of its own that stays. What another program keeps there stays,
+    // with the keys that hold it.
+    void emptiedKeysGo_data()
+    {
+        QTest::addColumn<QString>("kept"); // below the store: "KEY" or "KEY=value name"
+        QTest::addColumn<bool>("applicationStays");
+        QTest::addColumn<bool>("storeStays");
+        QTest::newRow("nothing else") << QString() << false << false;
+        QTest::newRow("another program's settings") << u"other\\section=key"_s << false << true;
+        QTest::newRow("another section of ours") << u"tavo\\other=key"_s << true << true;
+        QTest::newRow("a value beside our sections") << u"tavo=loose"_s << true << true;
+        QTest::newRow("a value beside the programs' keys") << u"=loose"_s << false << true;
+    }
+
+    void emptiedKeysGo()
+    {
+        QFETCH(QString, kept);
+        QFETCH(bool, applicationStays);
+        QFETCH(bool, storeStays);
+        const QString own = u"HKCU\\Software\\velmoratest%1"_s.arg(QCoreApplication::applicationPid());
+        const QString store = own + u"\\VB and VBA Program Settings"_s;
+        const auto cleanUp = qScopeGuard([&] { WindowsTesting::deleteRegistryKey(own); });
+        SettingsStore settings(u"HKEY_CURRENT_USER"_s + store.mid(4));
+        const SettingApplication tavo(u"tavo"_s);
+        QVERIFY(settings.WriteSetting(tavo.section(u"startupset"_s).key(u"OKNG"_s), u"1"_s));
+        if (!kept.isEmpty()) {
+            const QStringList where = kept.split(u'=');
+            const QString key = where[0].isEmpty() ? store : store + u'\\' + where[0];
+            QVERIFY(WindowsTesting::writeRegistryValue(key, where[1], u"kept"_s));
+        }
+
+        QVERIFY(settings.DeleteSection(tavo.section(u"STARTUPSET"_s)));
+        QVERIFY(!registryKeyExists(store + u"\\tavo\\startupset"_s));
+        QCOMPARE(registryKeyExists(store + u"\\tavo"_s), applicationStays);
+        QCOMPARE(registryKeyExists(store), storeStays);
+        QVERIFY(registryKeyExists(own));
+        if (!kept.isEmpty()) {
+            const QStringList where = kept.split(u'=');
+            const QString key = where[0].isEmpty() ? store : store + u'\\' + where[0];
+            QCOMPARE(registryValue(key, where[1]), std::optional<QString>(u"kept"_s));
+        }
+    }
+
+    // An empty key that an earlier removal left goes at the next one.
+    void leftEmptyKeyGoes()
+    {
+        const QString own = u"HKCU\\Software\\velmoratest%1"_s.arg(QCoreApplication::applicationPid());
+        const QString store = own + u"\\VB and VBA Program Settings"_s;
+        const auto cleanUp = qScopeGuard([&] { WindowsTesting::deleteRegistryKey(own); });
+        QVERIFY(WindowsTesting::writeRegistryValue(store + u"\\tavo"_s, u"gone"_s, u"soon"_s));
+        QProcess reg;
+        reg.start(u"reg.exe"_s, {u"delete"_s, store + u"\\tavo"_s, u"/v"_s, u"gone"_s, u"/f"_s});
+        QVERIFY(reg.waitForFinished(60000) && reg.exitCode() == 0);
+        QVERIFY(registryKeyExists(store + u"\\tavo"_s));
+
+        SettingsStore settings(u"HKEY_CURRENT_USER"_s + store.mid(4));
+        QVERIFY(settings.DeleteSection(SettingApplication(u"tavo"_s).section(u"startupset"_s)));
+        QVERIFY(!registryKeyExists(store));
+        QVERIFY(registryKeyExists(own));
     }
 
     // Two programs writing different keys at the same moment lose nothing.

@@ -4,6 +4,7 @@
 #include "testmain.h"
 #include "windowstesting.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -53,6 +54,9 @@ private slots:
         QVERIFY(product.isValid());
         for (const QString &program : {u"Velmo.exe"_s, u"Lumetra.exe"_s, u"klarex.exe"_s})
             QVERIFY(placeStandIn(product.path(), program));
+        // A subfolder counts towards the size, as the guide's pictures do.
+        QVERIFY(QDir(product.path()).mkpath(u"docs"_s));
+        TestSupport::writeFile(product.filePath(u"docs/guide.txt"_s), QByteArray(3000, 'x'));
     }
 
     void cleanup()
@@ -79,9 +83,11 @@ private slots:
     {
         QFETCH(bool, desktop);
         SettingsStore settings(Platform::settingsFolder());
+        const QDate before = QDate::currentDate();
         SetupTesting::runSetup(settings, product.path() + u'/', desktop);
         if (QTest::currentTestFailed())
             return;
+        const QDate after = QDate::currentDate();
 
         const QMap<QString, QString> shortcuts = allShortcuts();
         for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it) {
@@ -102,6 +108,7 @@ private slots:
         const QList<std::pair<QString, QString>> entry = {
             {u"DisplayName"_s, u"Velmora"_s},
             {u"DisplayVersion"_s, u"1.0"_s},
+            {u"Publisher"_s, u"tavo"_s},
             {u"DisplayIcon"_s, folder + u"\\Velmo.exe,0"_s},
             {u"InstallLocation"_s, folder},
             {u"UninstallString"_s, u'"' + folder + u"\\klarex.exe\""_s},
@@ -110,6 +117,14 @@ private slots:
         };
         for (const auto &[name, value] : entry)
             QCOMPARE(registryValue(Uninstall, name), std::optional<QString>(value));
+        // The product folder's size in KB, rounded up, and the day of setup.
+        qint64 bytes = 0;
+        for (const QString &file : {u"Velmo.exe"_s, u"Lumetra.exe"_s, u"klarex.exe"_s, u"docs/guide.txt"_s})
+            bytes += QFileInfo(product.filePath(file)).size();
+        QCOMPARE(registryValue(Uninstall, u"EstimatedSize"_s),
+                 std::optional<QString>(u"0x"_s + QString::number((bytes + 1023) / 1024, 16)));
+        const std::optional<QString> installed = registryValue(Uninstall, u"InstallDate"_s);
+        QVERIFY(installed == before.toString(u"yyyyMMdd"_s) || installed == after.toString(u"yyyyMMdd"_s));
 
         // What starts the reader at logon does start it.
         QFile::remove(product.filePath(u"started.txt"_s));
@@ -122,6 +137,8 @@ private slots:
             QVERIFY2(!present(link), qPrintable(link));
         QVERIFY(!present(group()));
         QVERIFY(!registryKeyExists(Settings));
+        // With its section gone, the application's key holds nothing and goes too.
+        QVERIFY(!registryKeyExists(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s));
         QVERIFY(!registryKeyExists(Uninstall));
         // The programs stay.
         QVERIFY(present(product.filePath(u"Velmo.exe"_s)));

@@ -19,10 +19,11 @@ namespace Freedesktop {
 namespace {
 
 const QString Prefix = QStringLiteral("tavo-");
-// The program icon in the user's icon theme, which every entry names.
-const QString IconName = Prefix + QStringLiteral("velmora");
-// Its pictures, one file per size: ":/freedesktop/16.png" and so on.
+// The programs' icons in the user's icon theme, which the entries name: each
+// icon's pictures in a folder of its own, one file per size, as
+// ":/freedesktop/velmora/16.png". The editor's stands for the product.
 const QString IconPictures = QStringLiteral(":/freedesktop");
+const QString ProductIcon = QStringLiteral("velmora");
 
 QString configHome()
 {
@@ -77,19 +78,41 @@ QString menuFile(const QString &group)
          + QStringLiteral(".menu");
 }
 
-QString iconFile(int size)
+QString iconName(const QString &icon)
 {
-    return dataHome() + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + IconName
+    return Prefix + icon;
+}
+
+QString iconFile(const QString &icon, int size)
+{
+    return dataHome() + QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size) + iconName(icon)
          + QStringLiteral(".png");
 }
 
-QList<int> iconSizes()
+QStringList icons()
+{
+    return QDir(IconPictures).entryList(QDir::Dirs);
+}
+
+QList<int> iconSizes(const QString &icon)
 {
     QList<int> sizes;
-    const QStringList pictures = QDir(IconPictures).entryList({QStringLiteral("*.png")});
+    const QStringList pictures = QDir(IconPictures + u'/' + icon).entryList({QStringLiteral("*.png")});
     for (const QString &picture : pictures)
         sizes.append(QFileInfo(picture).baseName().toInt());
     return sizes;
+}
+
+// The icons as the user finds them: their names and the theme's folder, a line for
+// the failure messages; nothing when there are none.
+QStringList iconsDescription(const QStringList &icons)
+{
+    if (icons.isEmpty())
+        return {};
+    QString names;
+    for (const QString &icon : icons)
+        names += u'「' + iconName(icon) + u'」';
+    return {QStringLiteral("アイコン%1（%2）").arg(names, dataHome() + QStringLiteral("/icons/hicolor"))};
 }
 
 QString launcherFileName(const QString &name)
@@ -180,19 +203,30 @@ QString execValue(const QString &program, const QString &arguments)
     return escaped(parts.join(u' '));
 }
 
-// What a Japanese desktop shows beside the program's name.
-QString commentFor(const QString &target)
+// What a Japanese desktop shows beside a program's name, and its icon.
+struct Program
 {
+    QString baseName;
+    QString comment;
+    QString icon;
+};
+
+Program programOf(const QString &target)
+{
+    const Program programs[] = {
+        {QStringLiteral("Velmo"), QStringLiteral("スケジュールの追加・変更・削除を行います"), ProductIcon},
+        {QStringLiteral("Lumetra"), QStringLiteral("今日のスケジュールを表示します"), QStringLiteral("lumetra")},
+        {QStringLiteral("klarex"), QStringLiteral("Velmoraのショートカットと設定を削除します"), QStringLiteral("klarex")},
+        {ReturnStart::Listener,
+         QStringLiteral("画面のロックを解除したときやスリープから戻ったときに、その日の最初の一回だけ今日のスケジュールを表示します"),
+         QStringLiteral("lumetra")},
+    };
     const QString file = QFileInfo(target).fileName();
-    if (file == Platform::programFileName(QStringLiteral("Velmo")))
-        return QStringLiteral("スケジュールの追加・変更・削除を行います");
-    if (file == Platform::programFileName(QStringLiteral("Lumetra")))
-        return QStringLiteral("今日のスケジュールを表示します");
-    if (file == Platform::programFileName(QStringLiteral("klarex")))
-        return QStringLiteral("Velmoraのショートカットと設定を削除します");
-    if (file == Platform::programFileName(ReturnStart::Listener))
-        return QStringLiteral("画面のロックを解除したときやスリープから戻ったときに、その日の最初の一回だけ今日のスケジュールを表示します");
-    return QString();
+    for (const Program &program : programs) {
+        if (file == Platform::programFileName(program.baseName))
+            return program;
+    }
+    return {QString(), QString(), ProductIcon};
 }
 
 // Gone, or never there (a link that leads nowhere counts as there).
@@ -230,13 +264,14 @@ QByteArray applicationEntry(const QString &name, const QString &target,
         {QStringLiteral("Name"), escaped(name)},
         {QStringLiteral("Name[ja]"), escaped(name)},
     };
-    if (const QString comment = commentFor(target); !comment.isEmpty()) {
-        keys.append({QStringLiteral("Comment"), escaped(comment)});
-        keys.append({QStringLiteral("Comment[ja]"), escaped(comment)});
+    const Program program = programOf(target);
+    if (!program.comment.isEmpty()) {
+        keys.append({QStringLiteral("Comment"), escaped(program.comment)});
+        keys.append({QStringLiteral("Comment[ja]"), escaped(program.comment)});
     }
     keys.append({QStringLiteral("Exec"), execValue(target, arguments)});
     keys.append({QStringLiteral("Path"), escaped(workingFolder)});
-    keys.append({QStringLiteral("Icon"), IconName});
+    keys.append({QStringLiteral("Icon"), iconName(program.icon)});
     keys.append({QStringLiteral("Terminal"), QStringLiteral("false")});
     if (!category.isEmpty())
         keys.append({QStringLiteral("Categories"), category + u';'});
@@ -272,7 +307,7 @@ bool writeGroup(const QString &group)
         {QStringLiteral("Version"), QStringLiteral("1.0")},
         {QStringLiteral("Name"), escaped(group)},
         {QStringLiteral("Name[ja]"), escaped(group)},
-        {QStringLiteral("Icon"), IconName},
+        {QStringLiteral("Icon"), iconName(ProductIcon)},
     });
     const bool directoryWritten = writeFile(directoryFile(group), directory);
     return writeFile(menuFile(group), groupMenu(group)) && directoryWritten;
@@ -332,9 +367,9 @@ bool writeEntry(const Place &place, const QString &name, const QString &target, 
 bool writeCounterpart(const Place &place, const QString &name, const QString &target,
                       const QString &workingFolder, const QString &arguments)
 {
-    // The icon first, so that a desktop showing the new entry finds it at once.
+    // The icons first, so that a desktop showing the new entry finds its own at once.
     if (place.kind != Kind::None)
-        writeIcon();
+        writeIcons();
     return writeEntry(place, name, target, workingFolder, arguments);
 }
 
@@ -361,7 +396,7 @@ void removeCounterpart(const Place &place, const QString &name)
         break;
     }
     }
-    removeIconWhenUnused();
+    removeIconsWhenUnused();
 }
 
 QString autostartFile(const QString &fileName)
@@ -381,17 +416,22 @@ bool removeAutostart(const QString &fileName)
     return removed(autostartFile(fileName));
 }
 
-bool writeIcon()
+QStringList writeIcons()
 {
-    bool written = true;
-    for (const int size : iconSizes()) {
-        QFile picture(IconPictures + QStringLiteral("/%1.png").arg(size));
-        written = picture.open(QIODevice::ReadOnly) && writeFile(iconFile(size), picture.readAll()) && written;
+    QStringList failed;
+    for (const QString &icon : icons()) {
+        bool written = true;
+        for (const int size : iconSizes(icon)) {
+            QFile picture(IconPictures + QStringLiteral("/%1/%2.png").arg(icon).arg(size));
+            written = picture.open(QIODevice::ReadOnly) && writeFile(iconFile(icon, size), picture.readAll()) && written;
+        }
+        if (!written)
+            failed += icon;
     }
-    return written;
+    return iconsDescription(failed);
 }
 
-bool removeIconWhenUnused()
+QStringList removeIconsWhenUnused()
 {
     const QStringList entries = {Prefix + QStringLiteral("*.desktop"), Prefix + QStringLiteral("*.directory")};
     QStringList folders = {configHome() + QStringLiteral("/autostart"), dataHome() + QStringLiteral("/applications"),
@@ -400,24 +440,24 @@ bool removeIconWhenUnused()
         folders.append(desktop);
     for (const QString &folder : std::as_const(folders)) {
         if (!QDir(folder).entryList(entries, QDir::Files | QDir::System | QDir::Hidden).isEmpty())
-            return true;
+            return {};
     }
-    bool gone = true;
-    for (const int size : iconSizes())
-        gone = removed(iconFile(size)) && gone;
-    return gone;
-}
-
-QString iconDescription()
-{
-    return QStringLiteral("アイコン「%1」（%2）").arg(IconName, dataHome() + QStringLiteral("/icons/hicolor"));
+    QStringList failed;
+    for (const QString &icon : icons()) {
+        bool gone = true;
+        for (const int size : iconSizes(icon))
+            gone = removed(iconFile(icon, size)) && gone;
+        if (!gone)
+            failed += icon;
+    }
+    return iconsDescription(failed);
 }
 
 void removeGroup(const QString &group)
 {
     QFile::remove(menuFile(group));
     QFile::remove(directoryFile(group));
-    removeIconWhenUnused();
+    removeIconsWhenUnused();
 }
 
 QString runtimeFolder()

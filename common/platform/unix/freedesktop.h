@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The freedesktop counterparts of the shell folders' shortcuts: an autostart entry
 // for the Startup folder, menu entries grouped under the program group's name for
@@ -37,16 +38,15 @@ bool removeAutostart(const QString &fileName);
 // Where the entry lies.
 QString autostartFile(const QString &fileName);
 
-// The program icon in the user's icon theme, which every entry names: one picture
-// per size, replacing earlier ones. Every counterpart written brings it along, but
-// only the return start's step reports it (setup always runs that one), so that a
-// shortcut that was made is not named for the icon's sake.
-bool writeIcon();
-// Removes the icon once no entry of ours names it any more; false when it is to go
-// and stays.
-bool removeIconWhenUnused();
-// The icon as the user finds it: its name and the theme's folder.
-QString iconDescription();
+// The programs' icons in the user's icon theme, which the entries name: one picture
+// per size, replacing earlier ones. Every counterpart written brings them along,
+// but only the return start's step reports them (setup always runs that one), so
+// that a shortcut that was made is not named for an icon's sake. Each returns a
+// line that names for the user the icons it could not write or remove, if any.
+QStringList writeIcons();
+// Removes the icons once no entry of ours names them any more; names those that
+// are to go and stay.
+QStringList removeIconsWhenUnused();
 
 // Removes the menu of a program group.
 void removeGroup(const QString &group);

@@ -110,4 +110,6 @@ QSettings::Format settingsFormat(const QString &)
     return QSettings::IniFormat;
 }
 
+void removeEmptySettingsKeys(const QString &, const QString &) {}
+
 }

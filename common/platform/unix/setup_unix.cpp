@@ -142,9 +142,7 @@ QString autostartDescription()
 
 QStringList makeReturnStart(const QString &productFolder)
 {
-    QStringList failed;
-    if (!Freedesktop::writeIcon())
-        failed += Freedesktop::iconDescription();
+    QStringList failed = Freedesktop::writeIcons();
     const QString listener = fileInFolder(productFolder, programFileName(ReturnStart::Listener));
     if (!Freedesktop::writeAutostart(ReturnStart::Listener, QStringLiteral("Lumetra（復帰時の表示）"), listener,
                                      QFileInfo(listener).path(), QString()))
@@ -158,8 +156,7 @@ QStringList removeReturnStart()
     if (!Freedesktop::removeAutostart(ReturnStart::Listener))
         failed += autostartDescription();
     endReturnListener();
-    if (!Freedesktop::removeIconWhenUnused())
-        failed += Freedesktop::iconDescription();
+    failed += Freedesktop::removeIconsWhenUnused();
     return failed;
 }
 

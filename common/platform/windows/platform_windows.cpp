@@ -118,6 +118,37 @@ QSettings::Format settingsFormat(const QString &location)
     return inRegistry(location) ? QSettings::NativeFormat : QSettings::IniFormat;
 }
 
+namespace {
+
+// Deletes the key `path` below `root` when it holds neither keys nor values; the
+// system refuses while a key lies below it, also one made since it was looked at.
+void deleteEmptyKey(HKEY root, const QString &path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, wide(path).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD keys = 0, values = 0;
+    const bool empty = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr, &values, nullptr,
+                                        nullptr, nullptr, nullptr)
+                           == ERROR_SUCCESS
+                       && keys == 0 && values == 0;
+    RegCloseKey(key);
+    if (empty)
+        RegDeleteKeyW(root, wide(path).c_str());
+}
+
+}
+
+void removeEmptySettingsKeys(const QString &location, const QString &application)
+{
+    const QString user = QStringLiteral("HKEY_CURRENT_USER\\");
+    if (!location.startsWith(user, Qt::CaseInsensitive))
+        return;
+    const QString path = location.mid(user.size());
+    deleteEmptyKey(HKEY_CURRENT_USER, path + u'\\' + application);
+    deleteEmptyKey(HKEY_CURRENT_USER, path);
+}
+
 // Windows asks a program to end through its windows (WM_CLOSE from the task
 // manager, WM_QUERYENDSESSION at logoff), which Qt turns into the close events and
 // session management the programs already handle: nothing more to do here.

@@ -3,7 +3,9 @@
 #include "platform/shellpath.h"
 #include "platform/windows/com.h"
 
+#include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -12,6 +14,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace Platform {
 
@@ -153,6 +158,20 @@ QString uninstallerDescription()
     return QStringLiteral("「設定」→「アプリ」の「%1」（%2）").arg(UninstallEntry, UninstallKey + u'\\' + UninstallEntry);
 }
 
+// What the files in `folder` and below it take, in KB as the list of installed
+// programs shows it (rounded up).
+int folderSizeKB(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file = files.nextFileInfo();
+        if (!file.isSymLink())
+            bytes += file.size();
+    }
+    return int(std::min<qint64>((bytes + 1023) / 1024, std::numeric_limits<int>::max()));
+}
+
 }
 
 QStringList registerUninstaller(const QString &productFolder)
@@ -165,6 +184,9 @@ QStringList registerUninstaller(const QString &productFolder)
     entry.clear();
     entry.setValue(QStringLiteral("DisplayName"), QStringLiteral("Velmora"));
     entry.setValue(QStringLiteral("DisplayVersion"), QStringLiteral(VELMORA_VERSION));
+    entry.setValue(QStringLiteral("Publisher"), QStringLiteral(VELMORA_PUBLISHER));
+    entry.setValue(QStringLiteral("EstimatedSize"), folderSizeKB(productFolder));
+    entry.setValue(QStringLiteral("InstallDate"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     entry.setValue(QStringLiteral("DisplayIcon"), program("Velmo") + QStringLiteral(",0"));
     entry.setValue(QStringLiteral("InstallLocation"), folder);
     entry.setValue(QStringLiteral("UninstallString"), u'"' + program("klarex") + u'"');
