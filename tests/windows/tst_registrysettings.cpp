@@ -4,7 +4,6 @@
 #include "testmain.h"
 #include "windowstesting.h"
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -181,9 +180,7 @@ private slots:
         const QString store = own + u"\\VB and VBA Program Settings"_s;
         const auto cleanUp = qScopeGuard([&] { WindowsTesting::deleteRegistryKey(own); });
         QVERIFY(WindowsTesting::writeRegistryValue(store + u"\\tavo"_s, u"gone"_s, u"soon"_s));
-        QProcess reg;
-        reg.start(u"reg.exe"_s, {u"delete"_s, store + u"\\tavo"_s, u"/v"_s, u"gone"_s, u"/f"_s});
-        QVERIFY(reg.waitForFinished(60000) && reg.exitCode() == 0);
+        QVERIFY(WindowsTesting::deleteRegistryValue(store + u"\\tavo"_s, u"gone"_s));
         QVERIFY(registryKeyExists(store + u"\\tavo"_s));
 
         SettingsStore settings(u"HKEY_CURRENT_USER"_s + store.mid(4));

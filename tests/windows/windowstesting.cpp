@@ -168,6 +168,12 @@ bool writeRegistryNumber(const QString &key, const QString &name, quint32 value)
     return written;
 }
 
+bool deleteRegistryValue(const QString &key, const QString &name)
+{
+    const auto [root, path] = splitKey(key);
+    return root && RegDeleteKeyValueW(root, path.c_str(), name.toStdWString().c_str()) == ERROR_SUCCESS;
+}
+
 void deleteRegistryKey(const QString &key)
 {
     const auto [root, path] = splitKey(key);

@@ -19,6 +19,8 @@ bool registryKeyExists(const QString &key);
 // Writes a text value, or a number, spelled as given; makes the key when needed.
 bool writeRegistryValue(const QString &key, const QString &name, const QString &value);
 bool writeRegistryNumber(const QString &key, const QString &name, quint32 value);
+// Deletes one value of a key, which stays.
+bool deleteRegistryValue(const QString &key, const QString &name);
 // Deletes a key with all below it, if it is there.
 void deleteRegistryKey(const QString &key);
 
