@@ -1,5 +1,9 @@
 #include "dialogparts.h"
 
+#include "calendarday.h"
+#include "dates.h"
+#include "daytone.h"
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -142,7 +146,8 @@ DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelName
     : layout(new QHBoxLayout),
       txtYear(dateBox(dialog, "txtYear", QStringLiteral("西暦の年"), 4)),
       txtMonth(dateBox(dialog, "txtMonth", QStringLiteral("月"), 2)),
-      txtDay(dateBox(dialog, "txtDay", QStringLiteral("日"), 2))
+      txtDay(dateBox(dialog, "txtDay", QStringLiteral("日"), 2)),
+      lblWeekday(new QLabel(dialog))
 {
     const auto label = [&](int n, const QString &text) {
         auto *label = new QLabel(text, dialog);
@@ -165,6 +170,27 @@ DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelName
         if (text.size() == 2)
             txtDay->setFocus();
     });
+
+    lblWeekday->setObjectName(QStringLiteral("lblWeekday"));
+    lblWeekday->setTextFormat(Qt::PlainText);
+    for (QLineEdit *box : {txtYear, txtMonth, txtDay})
+        QObject::connect(box, &QLineEdit::textChanged, lblWeekday, [this] { showWeekday(); });
+    showWeekday();
+}
+
+void DateLine::showWeekday()
+{
+    // A year of four digits and a real day: anything less is still being typed.
+    const std::optional<Numbers> date = numbers();
+    if (!date || txtYear->text().size() != 4 || !Dates::isRealDate(date->year, date->month, date->day)) {
+        lblWeekday->clear();
+        lblWeekday->setAccessibleName(QStringLiteral("曜日"));
+        return;
+    }
+    const QDate day(date->year, date->month, date->day);
+    lblWeekday->setText(Dates::keyToSlashDate(Dates::dateKey(day)) + CalendarDay::note(day));
+    lblWeekday->setAccessibleName(CalendarDay::spoken(day));
+    Ui::showDayTone(*lblWeekday, day);
 }
 
 bool DateLine::filled() const
@@ -185,6 +211,11 @@ std::optional<DateLine::Numbers> DateLine::numbers() const
 void DateLine::layOut(QVBoxLayout *dialogLayout, QPushButton *ok, QPushButton *cancel)
 {
     dialogLayout->addLayout(layout);
+    // Room for a date, its weekday and the longest holiday name of the law as it
+    // stands, so that the dialog keeps its size as the date is typed.
+    lblWeekday->setMinimumWidth(lblWeekday->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00（月）勤労感謝の日")));
+    lblWeekday->setMinimumHeight(lblWeekday->fontMetrics().height());
+    dialogLayout->addWidget(lblWeekday);
     dialogLayout->addLayout(buttonLine(ok, cancel));
     dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
 

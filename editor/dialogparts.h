@@ -8,6 +8,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -43,7 +44,9 @@ void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)
 // deletion dialog share. Full-width digits turn into half-width ones as they come
 // in. A box that is full hands the focus on after every change of its text, typed,
 // deleted, pasted or set by the program; what an input method commits beyond a
-// full box goes on to the next one, as typed keys would.
+// full box goes on to the next one, as typed keys would. Below the line, as soon as
+// the boxes hold a whole real date, that date with its weekday and holiday, so that
+// a mistyped date shows before the dialog's button is pressed.
 struct DateLine
 {
     // `labelNames` name the labels "西暦", "年", "月" and "日", which each dialog
@@ -72,4 +75,8 @@ struct DateLine
     QLineEdit *txtYear;
     QLineEdit *txtMonth;
     QLineEdit *txtDay;
+    QLabel *lblWeekday;
+
+private:
+    void showWeekday();
 };
