@@ -27,10 +27,16 @@ frmDate::frmDate(Module1 &module, QWidget *parent)
     lstDate->viewport()->installEventFilter(this);
     setWidget(lstDate);
     resize(PaneWidth, DesignedHeight);
+    connect(&module_, &Module1::bookChanged, this, &frmDate::RefreshDateList);
 }
 
-void frmDate::showDates(const QStringList &dates)
+void frmDate::RefreshDateList()
 {
+    QStringList dates;
+    for (int r = 1; r <= ScheduleBook::DayRows && !module_.ScheduleBook.row(r).isFree(); ++r) {
+        module_.KeyToSlashDate(module_.ScheduleBook.row(r).key());
+        dates.append(module_.CurrentSlashDate);
+    }
     lstDate->clear();
     lstDate->addItems(dates);
     // The first date is current and selected, so that Enter opens it and the arrow

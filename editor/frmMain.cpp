@@ -207,7 +207,7 @@ void frmMain::load()
     workspace_->setMinimumSize(editing.width() + frmDate::PaneWidth + frame,
                                std::max(editing.height(), int(frmDate::DesignedHeight)) + frame);
     pane->show();
-    module_.ArrangeDateList();
+    ArrangeDateList();
 
     if (module_.settings().ReadSetting(SettingNames::Startup)
         == SettingNames::StartupOff)
@@ -224,7 +224,26 @@ void frmMain::load()
     if (module_.BookChanged() && module_.SaveBook())
         module_.SnapshotBook();
 
-    module_.RefreshDateList();
+    module_.BookEdited();
+}
+
+void frmMain::ArrangeDateList()
+{
+    // The pane reaches from directly below the toolbar (the workspace's top) to the
+    // bottom of the workspace, and stands at its right edge; the list fills it.
+    const QSize area = workspace_->viewport()->size();
+    const QRect pane(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
+    module_.DateList->setGeometry(pane);
+    // The editing windows move out of its way, left of it and up from the bottom;
+    // the workspace is never too small to hold one there.
+    const QList<QMdiSubWindow *> windows = workspace_->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (window == module_.DateList)
+            continue;
+        const QPoint place(std::max(0, std::min(window->x(), pane.left() - window->width())),
+                           std::max(0, std::min(window->y(), area.height() - window->height())));
+        window->move(place);
+    }
 }
 
 void frmMain::setHelpFolder(const QString &folder)
@@ -261,7 +280,7 @@ void frmMain::New()
     }
     if (module_.SaveBook())
         module_.SnapshotBook();
-    module_.RefreshDateList();
+    module_.BookEdited();
 }
 
 void frmMain::Save()
@@ -384,7 +403,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // The pane follows every change of the workspace's size, that is every resize
     // of the main window.
-    if (watched == workspace_->viewport() && event->type() == QEvent::Resize)
-        module_.ArrangeDateList();
+    if (watched == workspace_->viewport() && event->type() == QEvent::Resize && module_.DateList)
+        ArrangeDateList();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -58,6 +58,9 @@ private:
     void buildMenus();
     void buildToolBar();
     void load();
+    // Places the date list pane at the workspace's right edge, from top to bottom,
+    // and moves the editing windows out of its way.
+    void ArrangeDateList();
     void readerStartupToggled(bool checked);
     // Whether closing now would ask; and the question itself, true when the
     // editor may end.

@@ -614,7 +614,7 @@ void tst_dialogs::yearsBelowThousand()
     DayRecord &old = module.ScheduleBook.row(1);
     old.key() = QStringLiteral("09990507");
     old.entry(1) = Meeting.text;
-    module.RefreshDateList();
+    module.BookEdited();
 
     frmNew *dialog = openDateDialog(window);
     QVERIFY(dialog);

@@ -67,7 +67,7 @@ void putDay(Module1 &module, const QString &key, const QString &entry1)
     day.key() = key;
     day.entry(1) = entry1;
     module.SortBook();
-    module.RefreshDateList();
+    module.BookEdited();
 }
 
 // Opens a menu with Alt and its letter, and chooses an entry by its letter or by
@@ -1081,7 +1081,7 @@ void tst_frmMain::doubleClickWithNothingSelected()
 
     // The same on an empty list.
     editor.module().ScheduleBook.clearDay(1);
-    editor.module().RefreshDateList();
+    editor.module().BookEdited();
     doubleClick(list, QPoint(10, 10));
     QVERIFY(editingWindows(window).isEmpty());
 }
