@@ -8,6 +8,7 @@
 
 class Module1;
 class QAction;
+class frmCalendar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -48,6 +49,8 @@ public:
     void DeleteDay();
     void HelpContents();
     void VersionInformation();
+    // Shows or hides the month view, and remembers it for the next start.
+    void ShowCalendar(bool shown);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,10 +80,12 @@ private:
     QAction *mnuAdd;
     QAction *mnuDel;
     QAction *mnuReader;
+    QAction *mnuCalendar;
     QMenu *mnuHelp;
     QAction *mnuTOC;
     QAction *mnuVer;
     QToolBar *ToolBar1;
+    frmCalendar *calendar_ = nullptr;
 
     Module1 &module_;
     QMdiArea *workspace_;
