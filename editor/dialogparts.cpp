@@ -10,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QValidator>
@@ -134,6 +136,28 @@ void addEntryFrames(QWidget *parent, QBoxLayout *layout,
         frameLayout->addWidget(make(frame, n, caption));
         layout->addWidget(frame);
     }
+}
+
+bool tabOutOfWorkspace(QWidget *from, bool forward)
+{
+    QWidget *window = from->parentWidget();
+    while (window && !qobject_cast<QMdiSubWindow *>(window))
+        window = window->parentWidget();
+    QMdiArea *workspace = window ? static_cast<QMdiSubWindow *>(window)->mdiArea() : nullptr;
+    if (!workspace)
+        return false;
+    // From the workspace itself, which has its place among the main window's
+    // controls: the child windows' own controls may keep a chain of their own.
+    QWidget *next = workspace;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != workspace
+             && (workspace->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible()
+                 || !next->isEnabled()));
+    if (next == workspace)
+        return false;
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 int entryWidth(const QWidget *widget)

@@ -32,6 +32,12 @@ QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right);
 void addEntryFrames(QWidget *parent, QBoxLayout *layout,
                     const std::function<QWidget *(QWidget *frame, int n, const QString &caption)> &make);
 
+// A child window of the workspace keeps Tab to itself; its control `from` hands it
+// on to the next control of the main window outside the workspace (forward, or
+// backward for Shift+Tab), so that they stay reachable from it. False when there
+// is none.
+bool tabOutOfWorkspace(QWidget *from, bool forward);
+
 // The width of a box or label that shows one schedule entry.
 int entryWidth(const QWidget *widget);
 

@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "dates.h"
 #include "daytone.h"
+#include "dialogparts.h"
 #include "frmAddSuke.h"
 #include "frmDel.h"
 #include "frmNew.h"
@@ -371,6 +372,8 @@ bool frmCalendar::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == grdMonth && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return tabOutOfWorkspace(grdMonth, key->key() == Qt::Key_Tab);
         if (key->modifiers() & ~Qt::KeypadModifier)
             return QMdiSubWindow::eventFilter(watched, event);
         if (stepByKey(key->key()))
@@ -384,6 +387,7 @@ bool frmCalendar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+
     if (watched == grdMonth->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex index = grdMonth->indexAt(mouse->position().toPoint());

@@ -1,6 +1,7 @@
 #include "frmDate.h"
 
 #include "Module1.h"
+#include "dialogparts.h"
 #include "frmAddSuke.h"
 
 #include <QCloseEvent>
@@ -67,26 +68,9 @@ bool frmDate::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return leavePane(key == Qt::Key_Tab);
+            return tabOutOfWorkspace(lstDate, key == Qt::Key_Tab);
     }
     return QMdiSubWindow::eventFilter(watched, event);
-}
-
-// A child window keeps Tab to itself; the pane's only control hands it on to the
-// main window's own controls (the toolbar), so they stay reachable from here.
-bool frmDate::leavePane(bool forward)
-{
-    QWidget *workspace = parentWidget();
-    QWidget *next = lstDate;
-    do {
-        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    } while (next != lstDate
-             && ((workspace && workspace->isAncestorOf(next)) || !(next->focusPolicy() & Qt::TabFocus)
-                 || !next->isVisible() || !next->isEnabled()));
-    if (next == lstDate)
-        return false;
-    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
 }
 
 void frmDate::openSelectedDay()

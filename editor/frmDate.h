@@ -25,7 +25,6 @@ protected:
 private:
     // Empties the list and fills it with the book's days, in book order.
     void RefreshDateList();
-    bool leavePane(bool forward);
     void openSelectedDay();
 
     QListWidget *const lstDate;

@@ -92,6 +92,7 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
 {
     QList<QMdiSubWindow *> open = workspace_->subWindowList(QMdiArea::CreationOrder);
     open.removeOne(module_.DateList);
+    open.removeOne(calendar_);
     workspace_->addSubWindow(window);
 
     const QRect free(0, 0, module_.DateList->x(), workspace_->viewport()->height());

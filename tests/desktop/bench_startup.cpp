@@ -4,6 +4,8 @@
 // run, interleaved, by the medians: a regression fails them, a busy machine not.
 
 #include "datafile.h"
+#include "settingnames.h"
+#include "settingsstore.h"
 #include "testmain.h"
 
 #include <QDate>
@@ -143,6 +145,7 @@ private slots:
     void damagedFile();
     void firstSaveOfHugeFile();
     void readerAgainstBareWindow();
+    void editorWithMonthView();
 };
 
 void StartupBenchmark::damagedFile_data()
@@ -202,6 +205,29 @@ void StartupBenchmark::readerAgainstBareWindow()
     const Comparison cost = compare(bare, reader);
     qInfo("reader against a bare window: %.2f times the time", cost.time);
     QVERIFY(cost.time < 1.6);
+}
+
+// The editor with its month view shown against the same editor with it hidden (as
+// the user left it), on a book with a day in every week: within 1.15 times.
+void StartupBenchmark::editorWithMonthView()
+{
+    Product hidden(QStringLiteral(VELMO_PROGRAM));
+    Product shown(QStringLiteral(VELMO_PROGRAM));
+    SettingsStore(hidden.home.filePath(QStringLiteral(".config")))
+        .WriteSetting(SettingNames::Calendar, SettingNames::CalendarHidden);
+    DataFile::Records records;
+    for (int day = 0; day < 40; ++day) {
+        records[day].key() = key(QDate::currentDate().addDays(day * 2));
+        records[day].entry(1) = QStringLiteral("定例会議 10:30（第2会議室）");
+        records[day].entry(2) = QStringLiteral("歯医者");
+    }
+    QByteArray book;
+    DataFile::encode(records, book);
+    for (const Product *product : {&hidden, &shown})
+        TestSupport::writeFile(product->dataFile(), book);
+    const Comparison cost = compare(hidden, shown);
+    qInfo("editor with the month view against without: %.2f times the time", cost.time);
+    QVERIFY(cost.time < 1.15);
 }
 
 int main(int argc, char **argv)

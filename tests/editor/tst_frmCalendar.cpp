@@ -175,7 +175,7 @@ void tst_frmCalendar::looks()
 
     QCOMPARE(monthShown(window), QStringLiteral("2030年1月"));
     QCOMPARE(calendar->selectedDate(), Today);
-    // Weeks from Sunday, six of them, from 29 December.
+    // Weeks from Sunday, six of them, from 30 December.
     QStringList weekdays;
     for (int column = 0; column < 7; ++column)
         weekdays.append(grid->model()->headerData(column, Qt::Horizontal).toString());
@@ -236,6 +236,12 @@ void tst_frmCalendar::keys()
     QCOMPARE(grid->currentIndex(), cellOf(grid, selected));
     QVERIFY(grid->selectionModel()->isSelected(grid->currentIndex()));
     QVERIFY(editor.boxes.shown().isEmpty());
+    // Tab leaves the view for the main window's toolbar, as it leaves the date list.
+    press(grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("新規作成"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("カレンダー"));
 }
 
 void tst_frmCalendar::mouse()
