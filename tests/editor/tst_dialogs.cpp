@@ -142,16 +142,6 @@ void checkTabOrder(const QList<QWidget *> &order)
     }
 }
 
-QList<frmAddSuke *> editingWindows(frmMain &window)
-{
-    QList<frmAddSuke *> found;
-    for (QMdiSubWindow *sub : find<QMdiArea>(&window, QStringLiteral("workspace"))->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
-            found.append(editing);
-    }
-    return found;
-}
-
 QList<frmNew *> dateDialogs()
 {
     QList<frmNew *> found;
@@ -179,19 +169,6 @@ frmAddSuke *openEditingWindow(Module1 &module, const QString &key)
 {
     module.CurrentKey = key;
     return frmAddSuke::open(module);
-}
-
-// Runs `action` on the modal window of type T that is about to appear. A failing
-// check ends it (see TestSupport::whenModalAppears).
-template<typename T>
-void onModal(std::function<void(T *)> action)
-{
-    TestSupport::whenModalAppears([action](QWidget *modal) {
-        if (auto *window = qobject_cast<T *>(modal))
-            action(window);
-        else
-            QTest::qFail("another modal window appeared", __FILE__, __LINE__);
-    });
 }
 
 // The ways out of a window that leave everything as it was, as column "how".

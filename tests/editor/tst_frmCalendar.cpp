@@ -73,27 +73,6 @@ QString spokenCell(QTableView *grid, const QDate &date)
     return cell ? cell->text(QAccessible::Name) : QString();
 }
 
-QList<frmAddSuke *> editingWindows(frmMain &window)
-{
-    QList<frmAddSuke *> open;
-    for (frmAddSuke *editing : window.findChildren<frmAddSuke *>()) {
-        if (editing->isVisible())
-            open.append(editing);
-    }
-    return open;
-}
-
-template <typename T>
-void onModal(std::function<void(T *)> action)
-{
-    TestSupport::whenModalAppears([action](QWidget *modal) {
-        if (auto *window = qobject_cast<T *>(modal))
-            action(window);
-        else
-            QTest::qFail("another modal window appeared", __FILE__, __LINE__);
-    });
-}
-
 void press(QWidget *widget, Qt::Key key)
 {
     QTest::keyClick(widget, key);

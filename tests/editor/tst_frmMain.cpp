@@ -100,16 +100,6 @@ QList<T *> visibleWindows()
     return found;
 }
 
-QList<frmAddSuke *> editingWindows(frmMain &window)
-{
-    QList<frmAddSuke *> found;
-    for (QMdiSubWindow *sub : find<QMdiArea>(&window, u"workspace"_s)->subWindowList()) {
-        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
-            found.append(editing);
-    }
-    return found;
-}
-
 #ifndef Q_OS_WIN
 // Makes every write of this process longer than `bytes` fail, as on a full disk.
 class FileSizeLimit
