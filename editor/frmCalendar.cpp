@@ -6,7 +6,6 @@
 #include "dates.h"
 #include "daytone.h"
 #include "dialogparts.h"
-#include "frmAddSuke.h"
 #include "frmDel.h"
 #include "frmNew.h"
 
