@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 
@@ -448,6 +449,11 @@ void tst_frmCalendar::smallestWindow()
 {
     EditorFixture editor(Today);
     frmMain &window = editor.start();
+    // Run at a scale, the screen is the one asked for.
+    if (qEnvironmentVariableIsSet("VELMORA_TEST_SCALE")) {
+        QCOMPARE(window.devicePixelRatio(), qEnvironmentVariable("VELMORA_TEST_SCALE").toDouble());
+        QCOMPARE(window.screen()->size(), QSize(1024, 768));
+    }
     window.resize(window.minimumSizeHint());
     QTRY_COMPARE(window.size(), window.minimumSizeHint());
     QTableView *grid = gridOf(window);
