@@ -46,7 +46,7 @@ function(velmora_draw picture)
   set(velmora_drawn ${velmora_drawn} ${files} PARENT_SCOPE)
 endfunction()
 
-foreach(picture new save add delete help 101 102 103 104)
+foreach(picture new save add delete help calendar 101 102 103 104)
   velmora_draw(${picture} ${VELMORA_CONTROL_SIZES})
 endforeach()
 if(WIN32)

@@ -22,6 +22,11 @@ inline const QString StartupOff = QStringLiteral("no");
 // uninstaller's removal of the section takes it too.
 inline const SettingKey LastShown = Section.key(QStringLiteral("lastshown"));
 
+// "no": the editor's month view is hidden, as the user left it; anything else and
+// it shows at start. Kept in the section, so that the uninstaller takes it too.
+inline const SettingKey Calendar = Section.key(QStringLiteral("calendar"));
+inline const QString CalendarHidden = QStringLiteral("no");
+
 // "1": setup put the editor's shortcut on the desktop, so the uninstaller removes it.
 inline const SettingKey Desktop = Section.key(QStringLiteral("desktop"));
 // Anything but "": setup is done.

@@ -3,17 +3,11 @@
 #include "clock.h"
 #include "dates.h"
 #include "datafile.h"
-#include "frmDate.h"
-#include "frmMain.h"
 #include "messageboxes.h"
 #include "settingsstore.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QStringList>
-
-#include <algorithm>
 
 Module1::Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
                  const QString &dataFilePath)
@@ -41,37 +35,9 @@ void Module1::SortBook()
     ScheduleBook.sort();
 }
 
-void Module1::RefreshDateList()
+void Module1::BookEdited()
 {
-    if (!DateList)
-        return;
-    QStringList dates;
-    for (int r = 1; r <= ::ScheduleBook::DayRows && !ScheduleBook.row(r).isFree(); ++r) {
-        KeyToSlashDate(ScheduleBook.row(r).key());
-        dates.append(CurrentSlashDate);
-    }
-    DateList->showDates(dates);
-}
-
-void Module1::ArrangeDateList()
-{
-    if (!MainWindow || !DateList)
-        return;
-    // The pane reaches from directly below the toolbar (the workspace's top) to the
-    // bottom of the workspace, and stands at its right edge; the list fills it.
-    const QSize area = MainWindow->workspace()->viewport()->size();
-    const QRect pane(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
-    DateList->setGeometry(pane);
-    // The editing windows move out of its way, left of it and up from the bottom;
-    // the workspace is never too small to hold one there.
-    const QList<QMdiSubWindow *> windows = MainWindow->workspace()->subWindowList();
-    for (QMdiSubWindow *window : windows) {
-        if (window == DateList)
-            continue;
-        const QPoint place(std::max(0, std::min(window->x(), pane.left() - window->width())),
-                           std::max(0, std::min(window->y(), area.height() - window->height())));
-        window->move(place);
-    }
+    emit bookChanged();
 }
 
 void Module1::RemoveLeftovers()
@@ -84,13 +50,13 @@ void Module1::LoadBook()
     file_.load(ScheduleBook);
 }
 
-void Module1::TellUnreadFile()
+void Module1::TellUnreadFile(QWidget *over)
 {
     if (file_.readWhole())
         return;
     // What could be read is shown, and the file itself is kept before it is first
     // replaced (at start-up already, when past days were dropped).
-    boxes_.tell(MainWindow, AppTitle,
+    boxes_.tell(over, AppTitle,
                 QStringLiteral("スケジュールファイル「%1」を完全には読み込めませんでした。\r\n"
                                "読み込めた予定だけを表示します。元のファイルは「%2」として残します。")
                     .arg(QFileInfo(file_.path()).fileName(), QFileInfo(file_.backupPath()).fileName()),
@@ -119,7 +85,8 @@ bool Module1::SaveBook()
                    .arg(QFileInfo(file_.failedFile()).fileName(), file_.lastError());
         break;
     }
-    boxes_.tell(MainWindow, AppTitle, text, Ui::Icon::Exclamation);
+    // Over the window the user works in: the main window, or a box it just closed.
+    boxes_.tell(QApplication::activeWindow(), AppTitle, text, Ui::Icon::Exclamation);
     return false;
 }
 

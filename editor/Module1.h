@@ -4,6 +4,7 @@
 #include "datafile.h"
 #include "schedulebook.h"
 
+#include <QObject>
 #include <QString>
 
 class Clock;
@@ -16,9 +17,12 @@ namespace Ui { class MessageBoxes; }
 
 // The editor's shared state: the book, its saved copy, and the variables through
 // which one window hands a date or a row to the next. The editor makes one and
-// hands it to every window it opens.
-class Module1
+// hands it to every window it opens. The windows that show the book (the date
+// list, the month view) follow its changes through bookChanged, so the module
+// knows none of them.
+class Module1 : public QObject
 {
+    Q_OBJECT
 public:
     // The data file goes by its bare name, in the working folder, unless a test
     // gives it another path.
@@ -56,9 +60,9 @@ public:
     void ClearDay(qint16 row);
     void SortBook();
 
-    // Refills the date list from the book; places the pane in the main window.
-    void RefreshDateList();
-    void ArrangeDateList();
+    // Tells the windows that show the book that its days changed; whatever changes
+    // them calls it once done.
+    void BookEdited();
 
     // Book operations of the main window. SaveBook reports a failed write to the
     // user itself and returns false; the book is unchanged either way.
@@ -67,11 +71,14 @@ public:
     void RemoveLeftovers();
     void LoadBook();
     // Tells the user, at start-up, when LoadBook could not read all of the file.
-    void TellUnreadFile();
+    void TellUnreadFile(QWidget *over);
     bool SaveBook();
     void SnapshotBook();
     bool BookChanged() const;
     void DropPastDays();
+
+signals:
+    void bookChanged();
 
 private:
     const Clock &clock_;

@@ -1,11 +1,17 @@
 #include "dialogparts.h"
 
+#include "calendarday.h"
+#include "dates.h"
+#include "daytone.h"
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QValidator>
@@ -132,6 +138,28 @@ void addEntryFrames(QWidget *parent, QBoxLayout *layout,
     }
 }
 
+bool tabOutOfWorkspace(QWidget *from, bool forward)
+{
+    QWidget *window = from->parentWidget();
+    while (window && !qobject_cast<QMdiSubWindow *>(window))
+        window = window->parentWidget();
+    QMdiArea *workspace = window ? static_cast<QMdiSubWindow *>(window)->mdiArea() : nullptr;
+    if (!workspace)
+        return false;
+    // From the workspace itself, which has its place among the main window's
+    // controls: the child windows' own controls may keep a chain of their own.
+    QWidget *next = workspace;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != workspace
+             && (workspace->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible()
+                 || !next->isEnabled()));
+    if (next == workspace)
+        return false;
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 int entryWidth(const QWidget *widget)
 {
     // Two dozen kana.
@@ -142,7 +170,8 @@ DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelName
     : layout(new QHBoxLayout),
       txtYear(dateBox(dialog, "txtYear", QStringLiteral("西暦の年"), 4)),
       txtMonth(dateBox(dialog, "txtMonth", QStringLiteral("月"), 2)),
-      txtDay(dateBox(dialog, "txtDay", QStringLiteral("日"), 2))
+      txtDay(dateBox(dialog, "txtDay", QStringLiteral("日"), 2)),
+      lblWeekday(new QLabel(dialog))
 {
     const auto label = [&](int n, const QString &text) {
         auto *label = new QLabel(text, dialog);
@@ -165,6 +194,27 @@ DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelName
         if (text.size() == 2)
             txtDay->setFocus();
     });
+
+    lblWeekday->setObjectName(QStringLiteral("lblWeekday"));
+    lblWeekday->setTextFormat(Qt::PlainText);
+    for (QLineEdit *box : {txtYear, txtMonth, txtDay})
+        QObject::connect(box, &QLineEdit::textChanged, lblWeekday, [this] { showWeekday(); });
+    showWeekday();
+}
+
+void DateLine::showWeekday()
+{
+    // A year of four digits and a real day: anything less is still being typed.
+    const std::optional<Numbers> date = numbers();
+    if (!date || txtYear->text().size() != 4 || !Dates::isRealDate(date->year, date->month, date->day)) {
+        lblWeekday->clear();
+        lblWeekday->setAccessibleName(QStringLiteral("曜日"));
+        return;
+    }
+    const QDate day(date->year, date->month, date->day);
+    lblWeekday->setText(Dates::keyToSlashDate(Dates::dateKey(day)) + CalendarDay::note(day));
+    lblWeekday->setAccessibleName(CalendarDay::spoken(day));
+    Ui::showDayTone(*lblWeekday, day);
 }
 
 bool DateLine::filled() const
@@ -185,6 +235,11 @@ std::optional<DateLine::Numbers> DateLine::numbers() const
 void DateLine::layOut(QVBoxLayout *dialogLayout, QPushButton *ok, QPushButton *cancel)
 {
     dialogLayout->addLayout(layout);
+    // Room for a date, its weekday and the longest holiday name of the law as it
+    // stands, so that the dialog keeps its size as the date is typed.
+    lblWeekday->setMinimumWidth(lblWeekday->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00（月）勤労感謝の日")));
+    lblWeekday->setMinimumHeight(lblWeekday->fontMetrics().height());
+    dialogLayout->addWidget(lblWeekday);
     dialogLayout->addLayout(buttonLine(ok, cancel));
     dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
 

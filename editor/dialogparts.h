@@ -8,6 +8,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -31,6 +32,12 @@ QHBoxLayout *buttonLine(QPushButton *left, QPushButton *right);
 void addEntryFrames(QWidget *parent, QBoxLayout *layout,
                     const std::function<QWidget *(QWidget *frame, int n, const QString &caption)> &make);
 
+// A child window of the workspace keeps Tab to itself; its control `from` hands it
+// on to the next control of the main window outside the workspace (forward, or
+// backward for Shift+Tab), so that they stay reachable from it. False when there
+// is none.
+bool tabOutOfWorkspace(QWidget *from, bool forward);
+
 // The width of a box or label that shows one schedule entry.
 int entryWidth(const QWidget *widget);
 
@@ -43,7 +50,9 @@ void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)
 // deletion dialog share. Full-width digits turn into half-width ones as they come
 // in. A box that is full hands the focus on after every change of its text, typed,
 // deleted, pasted or set by the program; what an input method commits beyond a
-// full box goes on to the next one, as typed keys would.
+// full box goes on to the next one, as typed keys would. Below the line, as soon as
+// the boxes hold a whole real date, that date with its weekday and holiday, so that
+// a mistyped date shows before the dialog's button is pressed.
 struct DateLine
 {
     // `labelNames` name the labels "西暦", "年", "月" and "日", which each dialog
@@ -72,4 +81,8 @@ struct DateLine
     QLineEdit *txtYear;
     QLineEdit *txtMonth;
     QLineEdit *txtDay;
+    QLabel *lblWeekday;
+
+private:
+    void showWeekday();
 };

@@ -193,7 +193,6 @@ void frmAddSuke::Command1_Click()
     for (int n = 1; n <= 4; ++n)
         day.entry(n) = entryText(n);
     module_.SortBook();
-    module_.RefreshDateList();
-    module_.ArrangeDateList();
+    module_.BookEdited();
     close();
 }

@@ -54,7 +54,6 @@ void frmCheck::btnCheck_Click()
 {
     module_.ClearDay(module_.CurrentRow);
     module_.SortBook();
-    module_.RefreshDateList();
-    module_.ArrangeDateList();
+    module_.BookEdited();
     accept();
 }

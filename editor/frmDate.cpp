@@ -1,6 +1,7 @@
 #include "frmDate.h"
 
 #include "Module1.h"
+#include "dialogparts.h"
 #include "frmAddSuke.h"
 
 #include <QCloseEvent>
@@ -27,10 +28,16 @@ frmDate::frmDate(Module1 &module, QWidget *parent)
     lstDate->viewport()->installEventFilter(this);
     setWidget(lstDate);
     resize(PaneWidth, DesignedHeight);
+    connect(&module_, &Module1::bookChanged, this, &frmDate::RefreshDateList);
 }
 
-void frmDate::showDates(const QStringList &dates)
+void frmDate::RefreshDateList()
 {
+    QStringList dates;
+    for (int r = 1; r <= ScheduleBook::DayRows && !module_.ScheduleBook.row(r).isFree(); ++r) {
+        module_.KeyToSlashDate(module_.ScheduleBook.row(r).key());
+        dates.append(module_.CurrentSlashDate);
+    }
     lstDate->clear();
     lstDate->addItems(dates);
     // The first date is current and selected, so that Enter opens it and the arrow
@@ -61,26 +68,9 @@ bool frmDate::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return leavePane(key == Qt::Key_Tab);
+            return tabOutOfWorkspace(lstDate, key == Qt::Key_Tab);
     }
     return QMdiSubWindow::eventFilter(watched, event);
-}
-
-// A child window keeps Tab to itself; the pane's only control hands it on to the
-// main window's own controls (the toolbar), so they stay reachable from here.
-bool frmDate::leavePane(bool forward)
-{
-    QWidget *workspace = parentWidget();
-    QWidget *next = lstDate;
-    do {
-        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    } while (next != lstDate
-             && ((workspace && workspace->isAncestorOf(next)) || !(next->focusPolicy() & Qt::TabFocus)
-                 || !next->isVisible() || !next->isEnabled()));
-    if (next == lstDate)
-        return false;
-    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
 }
 
 void frmDate::openSelectedDay()

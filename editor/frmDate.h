@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QMdiSubWindow>
-#include <QStringList>
 
 class Module1;
 class QListWidget;
 
 // The date list pane: a frameless child of the main window's workspace at its
-// right edge, listing the book's days. It lives as long as the main window.
+// right edge, listing the book's days, refilled whenever the book changes. It lives
+// as long as the main window.
 class frmDate : public QMdiSubWindow
 {
     Q_OBJECT
@@ -18,15 +18,13 @@ public:
     static constexpr int PaneWidth = 130;
     static constexpr int DesignedHeight = 303;
 
-    // Shows `dates` in the list, in the order given, in place of what it listed.
-    void showDates(const QStringList &dates);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool leavePane(bool forward);
+    // Empties the list and fills it with the book's days, in book order.
+    void RefreshDateList();
     void openSelectedDay();
 
     QListWidget *const lstDate;

@@ -12,11 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void frmDel::open(Module1 &module)
+void frmDel::open(Module1 &module, const QDate &date)
 {
     // On the heap and discarded on closing: should the main window go while the
     // dialog runs, it takes the dialog with it.
     auto *dialog = new frmDel(module, module.MainWindow);
+    if (date.isValid()) {
+        // Full boxes hand the focus on, as typed ones do.
+        dialog->date_.txtYear->setText(QString::number(date.year()));
+        dialog->date_.txtMonth->setText(QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')));
+        dialog->date_.txtDay->setText(QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
+    }
     dialog->exec();
     // Both dialogs going at once can leave the keyboard with no window at all; the
     // main window takes it back, as it does after the date dialog.

@@ -2,6 +2,7 @@
 
 #include "dialogparts.h"
 
+#include <QDate>
 #include <QDialog>
 
 class Module1;
@@ -13,8 +14,9 @@ class frmDel : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows a fresh dialog modally over the main window; returns when it has closed.
-    static void open(Module1 &module);
+    // Shows a fresh dialog modally over the main window, its boxes holding `date`
+    // when one is given (the focus then goes on to "確認"); returns when it has closed.
+    static void open(Module1 &module, const QDate &date = QDate());
 
 private:
     frmDel(Module1 &module, QWidget *parent);

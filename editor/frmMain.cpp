@@ -2,6 +2,7 @@
 
 #include "Module1.h"
 #include "frmAddSuke.h"
+#include "frmCalendar.h"
 #include "frmDate.h"
 #include "frmDel.h"
 #include "frmHelp.h"
@@ -94,6 +95,7 @@ void frmMain::addEditingWindow(QMdiSubWindow *window)
 {
     QList<QMdiSubWindow *> open = workspace_->subWindowList(QMdiArea::CreationOrder);
     open.removeOne(module_.DateList);
+    open.removeOne(calendar_);
     workspace_->addSubWindow(window);
     // Its title bar shows the icon it was given, or the style's when it was made
     // without one: given again in the workspace, it shows the program's.
@@ -136,6 +138,12 @@ void frmMain::buildMenus()
     mnuReader->setCheckable(true);
     mnuReader->setChecked(true);
     connect(mnuReader, &QAction::triggered, this, &frmMain::readerStartupToggled);
+    mnuCalendar = named(mnuSuke->addAction(Ui::drawnPicture(QStringLiteral(":/toolbar/calendar")),
+                                           QStringLiteral("カレンダー(&C)")),
+                        QStringLiteral("mnuCalendar"));
+    mnuCalendar->setCheckable(true);
+    mnuCalendar->setToolTip(QStringLiteral("カレンダー"));
+    connect(mnuCalendar, &QAction::triggered, this, &frmMain::ShowCalendar);
 
     mnuHelp = namedMenu(menuBar()->addMenu(QStringLiteral("ヘルプ(&H)")), QStringLiteral("mnuHelp"));
     mnuTOC = named(mnuHelp->addAction(QStringLiteral("目次(&H)..."), this, &frmMain::HelpContents),
@@ -191,6 +199,14 @@ void frmMain::buildToolBar()
         widget->setFocusPolicy(Qt::TabFocus);
         widget->setAccessibleName(button.tip);
     }
+    // The month view's entry of the menu, shown and hidden from here too; not one of
+    // the buttons that go by their index.
+    named(ToolBar1->widgetForAction(named(ToolBar1->addSeparator(), QStringLiteral("Button8"))),
+          QStringLiteral("Button8"));
+    ToolBar1->addAction(mnuCalendar);
+    QWidget *calendarButton = named(ToolBar1->widgetForAction(mnuCalendar), QStringLiteral("Button9"));
+    calendarButton->setFocusPolicy(Qt::TabFocus);
+    calendarButton->setAccessibleName(QStringLiteral("カレンダー"));
     connect(ToolBar1, &QToolBar::actionTriggered, this,
             [this](QAction *action) { ToolBar1ButtonClick(action->data().toInt()); });
 }
@@ -202,14 +218,31 @@ void frmMain::load()
     auto *pane = new frmDate(module_);
     workspace_->addSubWindow(pane);
     module_.DateList = pane;
-    // Room beside the pane for one editing window, whatever the main window's size,
-    // so that none ever covers the list.
+    // The month view in the room left of the pane; closed, it stays hidden until
+    // shown again, also at the next start.
+    calendar_ = new frmCalendar(module_);
+    workspace_->addSubWindow(calendar_);
+    connect(calendar_, &frmCalendar::closedByUser, this, [this] { ShowCalendar(false); });
+    // It lies under the editing windows like a calendar on the desk, also while the
+    // keyboard is in it, so that it never hides one.
+    connect(workspace_, &QMdiArea::subWindowActivated, calendar_, [this](QMdiSubWindow *window) {
+        if (window == calendar_)
+            calendar_->lower();
+    });
+    // Room beside the pane for one editing window and for every date of the month
+    // view, whatever the main window's size, so that none ever covers the list.
     const QSize editing = frmAddSuke::windowSize(module_);
+    const QSize month = calendar_->minimumSizeHint();
     const int frame = 2 * workspace_->frameWidth();
-    workspace_->setMinimumSize(editing.width() + frmDate::PaneWidth + frame,
-                               std::max(editing.height(), int(frmDate::DesignedHeight)) + frame);
+    workspace_->setMinimumSize(std::max(editing.width(), month.width()) + frmDate::PaneWidth + frame,
+                               std::max({editing.height(), month.height(), int(frmDate::DesignedHeight)}) + frame);
     pane->show();
-    module_.ArrangeDateList();
+    const bool calendarShown = module_.settings().ReadSetting(SettingNames::Calendar) != SettingNames::CalendarHidden;
+    mnuCalendar->setChecked(calendarShown);
+    calendar_->setVisible(calendarShown);
+    ArrangeDateList();
+    // The keyboard starts in the date list, as it always has.
+    workspace_->setActiveSubWindow(pane);
 
     if (module_.settings().ReadSetting(SettingNames::Startup)
         == SettingNames::StartupOff)
@@ -225,9 +258,31 @@ void frmMain::load()
     // that write fails the user has been told, and closing will offer it again.
     if (module_.BookChanged() && module_.SaveBook())
         module_.SnapshotBook();
-    module_.TellUnreadFile();
+    module_.TellUnreadFile(this);
 
-    module_.RefreshDateList();
+    module_.BookEdited();
+}
+
+void frmMain::ArrangeDateList()
+{
+    // The pane reaches from directly below the toolbar (the workspace's top) to the
+    // bottom of the workspace, and stands at its right edge; the list fills it.
+    const QSize area = workspace_->viewport()->size();
+    const QRect pane(area.width() - frmDate::PaneWidth, 0, frmDate::PaneWidth, area.height());
+    module_.DateList->setGeometry(pane);
+    // The month view fills the room left of it.
+    if (calendar_)
+        calendar_->setGeometry(0, 0, pane.left(), area.height());
+    // The editing windows move out of its way, left of it and up from the bottom;
+    // the workspace is never too small to hold one there.
+    const QList<QMdiSubWindow *> windows = workspace_->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (window == module_.DateList || window == calendar_)
+            continue;
+        const QPoint place(std::max(0, std::min(window->x(), pane.left() - window->width())),
+                           std::max(0, std::min(window->y(), area.height() - window->height())));
+        window->move(place);
+    }
 }
 
 void frmMain::setHelpFolder(const QString &folder)
@@ -264,7 +319,7 @@ void frmMain::New()
     }
     if (module_.SaveBook())
         module_.SnapshotBook();
-    module_.RefreshDateList();
+    module_.BookEdited();
 }
 
 void frmMain::Save()
@@ -285,6 +340,21 @@ void frmMain::AddOrChangeDay()
 void frmMain::DeleteDay()
 {
     frmDel::open(module_);
+}
+
+void frmMain::ShowCalendar(bool shown)
+{
+    mnuCalendar->setChecked(shown);
+    calendar_->setVisible(shown);
+    if (shown) {
+        ArrangeDateList();
+        workspace_->setActiveSubWindow(calendar_);
+        calendar_->setFocus();
+    }
+    if (!module_.settings().WriteSetting(SettingNames::Calendar, shown ? QString() : SettingNames::CalendarHidden))
+        module_.boxes().tell(this, Module1::AppTitle,
+                             QStringLiteral("設定を書き込めなかったため、次の起動時のカレンダーは今回と同じにはなりません。"),
+                             Ui::Icon::Exclamation);
 }
 
 void frmMain::readerStartupToggled(bool checked)
@@ -387,7 +457,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // The pane follows every change of the workspace's size, that is every resize
     // of the main window.
-    if (watched == workspace_->viewport() && event->type() == QEvent::Resize)
-        module_.ArrangeDateList();
+    if (watched == workspace_->viewport() && event->type() == QEvent::Resize && module_.DateList)
+        ArrangeDateList();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 
 class Module1;
 class QAction;
+class frmCalendar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -48,6 +49,8 @@ public:
     void DeleteDay();
     void HelpContents();
     void VersionInformation();
+    // Shows or hides the month view, and remembers it for the next start.
+    void ShowCalendar(bool shown);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -58,6 +61,9 @@ private:
     void buildMenus();
     void buildToolBar();
     void load();
+    // Places the date list pane at the workspace's right edge, from top to bottom,
+    // and moves the editing windows out of its way.
+    void ArrangeDateList();
     void readerStartupToggled(bool checked);
     // Whether closing now would ask; and the question itself, true when the
     // editor may end.
@@ -74,10 +80,12 @@ private:
     QAction *mnuAdd;
     QAction *mnuDel;
     QAction *mnuReader;
+    QAction *mnuCalendar;
     QMenu *mnuHelp;
     QAction *mnuTOC;
     QAction *mnuVer;
     QToolBar *ToolBar1;
+    frmCalendar *calendar_ = nullptr;
 
     Module1 &module_;
     QMdiArea *workspace_;

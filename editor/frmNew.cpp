@@ -61,29 +61,35 @@ void frmNew::Command1_Click()
     }
 
     // Letters, blanks or signs make no date.
-    if (const std::optional<DateLine::Numbers> date = date_.numbers()) {
-        const auto [year, month, day] = *date;
-        module_.YearText = QString::number(year);
-        module_.MonthText = QString::number(month);
-        module_.DayText = QString::number(day);
-        // A year of fewer than four digits gets leading zeros, so the key always
-        // has eight characters and reads back as the date typed.
-        module_.CurrentKey = Dates::dateKey(year, month, day);
-        module_.CurrentRow = qint16(module_.ScheduleBook.findDay(module_.CurrentKey));
-        module_.KeyToSlashDate(module_.CurrentKey);
-
-        const int row = module_.CurrentRow;
-        const bool stored = row != ScheduleBook::EndRow;
-        if (stored
-            || (Dates::isRealDate(year, month, day)
-                && QDate(year, month, day) >= module_.clock().today())) {
-            module_.PresetEntries = true;
-            frmAddSuke *window = frmAddSuke::open(module_);
-            if (stored)
-                window->showEntries(module_.ScheduleBook.row(row));
-            accept();
-            return;
-        }
+    const std::optional<DateLine::Numbers> date = date_.numbers();
+    if (!date) {
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が間違っています"), Ui::Icon::Exclamation);
+        return;
     }
-    module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が間違っています"), Ui::Icon::Exclamation);
+    if (openDay(module_, this, date->year, date->month, date->day))
+        accept();
+}
+
+bool frmNew::openDay(Module1 &module, QWidget *parent, int year, int month, int day)
+{
+    module.YearText = QString::number(year);
+    module.MonthText = QString::number(month);
+    module.DayText = QString::number(day);
+    // A year of fewer than four digits gets leading zeros, so the key always has
+    // eight characters and reads back as the date typed.
+    module.CurrentKey = Dates::dateKey(year, month, day);
+    module.CurrentRow = qint16(module.ScheduleBook.findDay(module.CurrentKey));
+    module.KeyToSlashDate(module.CurrentKey);
+
+    const int row = module.CurrentRow;
+    const bool stored = row != ScheduleBook::EndRow;
+    if (stored || (Dates::isRealDate(year, month, day) && QDate(year, month, day) >= module.clock().today())) {
+        module.PresetEntries = true;
+        frmAddSuke *window = frmAddSuke::open(module);
+        if (stored)
+            window->showEntries(module.ScheduleBook.row(row));
+        return true;
+    }
+    module.boxes().tell(parent, Module1::AppTitle, QStringLiteral("日付が間違っています"), Ui::Icon::Exclamation);
+    return false;
 }

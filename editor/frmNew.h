@@ -17,6 +17,12 @@ public:
     // Shows a fresh dialog over the main window, or brings forward the open one.
     static frmNew *open(Module1 &module);
 
+    // What OK does with the date it reads: opens an editing window for the day, with
+    // its stored entries when the book holds it, empty for a new real day from today
+    // on; otherwise tells the user, over `parent`, that the date is wrong. True when
+    // a window opened. The month view opens its days through it too.
+    static bool openDay(Module1 &module, QWidget *parent, int year, int month, int day);
+
 private:
     frmNew(Module1 &module, QWidget *parent);
 

@@ -1,7 +1,9 @@
 #include "Form1.h"
 
+#include "calendarday.h"
 #include "clock.h"
 #include "dates.h"
+#include "daytone.h"
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
@@ -41,6 +43,8 @@ const QString EndingProgram = QStringLiteral("\r\nプログラムを終了しま
 // Entry labels hold this many full-width characters; longer entries end in "…" on
 // screen and are shown in the label's tooltip, which Tab reaches too.
 constexpr int EntryWidthInCharacters = 20;
+// The weekday and the longest holiday name of the law as it stands (勤労感謝の日).
+constexpr int NoteWidthInCharacters = 9;
 // What a label is given to elide: far more than it can show in any font, and little
 // enough to lay out at once whatever the file holds.
 constexpr int LabelLimit = 1000;
@@ -137,6 +141,11 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     heading->addWidget(lblDay);
     heading->addWidget(makeLabel(this, QStringLiteral("Label7"), QStringLiteral("日"), headingFont));
     heading->addWidget(makeLabel(this, QStringLiteral("Label1"), QStringLiteral("のスケジュール"), headingFont));
+    // Beside the heading, the shown day's weekday and holiday.
+    lblWeekday = makeLabel(this, QStringLiteral("lblWeekday"), QString(), headingFont);
+    lblWeekday->setFixedWidth(QFontMetrics(headingFont).horizontalAdvance(QString(NoteWidthInCharacters, u'あ')));
+    heading->addSpacing(QFontMetrics(headingFont).horizontalAdvance(u'あ') / 2);
+    heading->addWidget(lblWeekday);
     heading->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -329,6 +338,13 @@ void Form1::showHeading()
     lblYear->setText(QString::number(shownDate_.year()));
     lblMonth->setText(QString::number(shownDate_.month()));
     lblDay->setText(QString::number(shownDate_.day()));
+    // The weekday and a holiday's name, and the day and weekday in the colours of
+    // a desk calendar; a screen reader hears them in words.
+    lblWeekday->setText(lblWeekday->fontMetrics().elidedText(CalendarDay::note(shownDate_), Qt::ElideRight,
+                                                             lblWeekday->width()));
+    lblWeekday->setAccessibleName(CalendarDay::spokenNote(shownDate_));
+    Ui::showDayTone(*lblDay, shownDate_);
+    Ui::showDayTone(*lblWeekday, shownDate_);
 }
 
 void Form1::step(int days, int months)

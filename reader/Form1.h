@@ -79,6 +79,7 @@ private:
     QLabel *lblYear;
     QLabel *lblMonth;
     QLabel *lblDay;
+    QLabel *lblWeekday;
     std::array<QLabel *, 4> lblSuke_;
     QPushButton *cmdRR;
     QPushButton *cmdR;

@@ -31,6 +31,9 @@ packages=(
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0 hicolor-icon-theme
   # A real Japanese input method for the input method test: ibus with Mozc.
   ibus ibus-mozc mozc-server
+  # Two reckonings of Japan's public holidays that the holidays are compared with
+  # day by day (tests/common/holidays_reference.py); the programs need neither.
+  python3-holidays python3-workalendar
 )
 
 install_missing() {

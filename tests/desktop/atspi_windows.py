@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # What a screen reader learns over AT-SPI about the windows of one process: for
-# each top-level window on screen its role and name, and the controls in it that
-# have no name to speak. Prints JSON; exits 3 when the process is not on the bus.
+# each top-level window on screen its role and name, the controls in it that have
+# no name to speak, and the names of its tables' cells, in order. Prints JSON;
+# exits 3 when the process is not on the bus.
 #   atspi_windows.py PID
 import json
 import sys
@@ -22,7 +23,7 @@ def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def unnamed_controls(accessible, path, found):
+def look_through(accessible, path, unnamed, cells):
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
         if child is None or not showing(child):
@@ -30,9 +31,10 @@ def unnamed_controls(accessible, path, found):
         role = child.getRoleName()
         here = f"{path}/{role}[{index}]"
         if role in NAMED_ROLES and not child.name:
-            found.append(here)
-        unnamed_controls(child, here, found)
-    return found
+            unnamed.append(here)
+        if role == "table cell":
+            cells.append(child.name)
+        look_through(child, here, unnamed, cells)
 
 
 def application(pid):
@@ -59,11 +61,9 @@ def main():
         window = app.getChildAtIndex(index)
         if window is None or not showing(window):
             continue
-        windows.append({
-            "role": window.getRoleName(),
-            "name": window.name,
-            "unnamed": unnamed_controls(window, window.getRoleName(), []),
-        })
+        unnamed, cells = [], []
+        look_through(window, window.getRoleName(), unnamed, cells)
+        windows.append({"role": window.getRoleName(), "name": window.name, "unnamed": unnamed, "cells": cells})
     json.dump(windows, sys.stdout, ensure_ascii=False)
     return 0
 

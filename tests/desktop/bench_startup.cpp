@@ -183,6 +183,7 @@ private slots:
     void readerAgainstItsFloor();
     void editorAgainstItsFloor();
     void dayGateNoAgainstItsFloor();
+    void editorWithMonthView();
 };
 
 void StartupBenchmark::damagedFile_data()
@@ -284,6 +285,28 @@ void StartupBenchmark::dayGateNoAgainstItsFloor()
     qInfo("%d rounds, medians: %.2f ms against %.2f ms (%.3f times)", FloorRounds,
           TestSupport::median(readers) / 1e6, TestSupport::median(floors) / 1e6, ratio);
     QVERIFY2(ratio <= 1.10, qPrintable(QStringLiteral("%1 times the floor's time").arg(ratio)));
+}
+
+// The editor with its month view shown against the same editor with it hidden (as
+// the user left it), on a book with a day in every week: within 1.15 times.
+void StartupBenchmark::editorWithMonthView()
+{
+    Product hidden(QStringLiteral(VELMO_PROGRAM));
+    Product shown(QStringLiteral(VELMO_PROGRAM));
+    SettingsStore(hidden.configFolder())
+        .WriteSetting(SettingNames::Calendar, SettingNames::CalendarHidden);
+    DataFile::Records records;
+    for (int day = 0; day < 40; ++day) {
+        records[day].key() = key(QDate::currentDate().addDays(day * 2));
+        records[day].entry(1) = QStringLiteral("定例会議 10:30（第2会議室）");
+        records[day].entry(2) = QStringLiteral("歯医者");
+    }
+    QByteArray book;
+    DataFile::encode(records, book);
+    for (const Product *product : {&hidden, &shown})
+        TestSupport::writeFile(product->dataFile(), book);
+    const Comparison cost = compare(hidden, shown, FloorRounds);
+    QVERIFY2(cost.time <= 1.15, qPrintable(QStringLiteral("%1 times the time without it").arg(cost.time)));
 }
 
 int main(int argc, char **argv)

@@ -28,6 +28,7 @@ struct SeenWindow
     QString role;
     QString name;
     QStringList unnamed;
+    QStringList cells;
 };
 
 // The windows of this process on screen, as AT-SPI shows them.
@@ -54,8 +55,11 @@ QList<SeenWindow> windowsOnTheBus()
         QStringList unnamed;
         for (const QJsonValue &control : window.value(QLatin1String("unnamed")).toArray())
             unnamed.append(control.toString());
+        QStringList cells;
+        for (const QJsonValue &cell : window.value(QLatin1String("cells")).toArray())
+            cells.append(cell.toString());
         windows.append({window.value(QLatin1String("role")).toString(),
-                        window.value(QLatin1String("name")).toString(), unnamed});
+                        window.value(QLatin1String("name")).toString(), unnamed, cells});
     }
     return windows;
 }
@@ -92,6 +96,7 @@ private slots:
     void setup();
     void editor();
     void deletion();
+    void monthView();
     void messageBox();
 };
 
@@ -160,6 +165,24 @@ void AccessibilityTest::deletion()
     });
     window.DeleteDay();
     QVERIFY(seen);
+}
+
+// Each day of the month view speaks its date, weekday, holiday and how many entries
+// it has.
+void AccessibilityTest::monthView()
+{
+    EditorTest::EditorFixture editor(QDate(2030, 1, 10));
+    editor.writeDataFile({{"20300114", {"会議", "", "歯医者"}}});
+    editor.start();
+    const QList<SeenWindow> windows = windowsOnTheBus();
+    QCOMPARE(windows.size(), 1);
+    const QStringList cells = windows.first().cells;
+    // Six weeks of days from Sunday 30 December.
+    QCOMPARE(cells.size(), 42);
+    QCOMPARE(cells[0], QStringLiteral("2029年12月30日 日曜日"));
+    QCOMPARE(cells[2], QStringLiteral("2030年1月1日 火曜日 元日"));
+    QCOMPARE(cells[15], QStringLiteral("2030年1月14日 月曜日 成人の日 予定2件"));
+    QCOMPARE(cells[16], QStringLiteral("2030年1月15日 火曜日"));
 }
 
 void AccessibilityTest::messageBox()

@@ -5,6 +5,7 @@
 
 #include "Form1.h"
 #include "editorfixture.h"
+#include "frmAddSuke.h"
 #include "frmCheck.h"
 #include "installer/Form1.h"
 #include "installer/Form2.h"
@@ -59,7 +60,8 @@ private:
 QList<QMdiSubWindow *> editingWindows(EditorTest::EditorFixture &editor)
 {
     QList<QMdiSubWindow *> windows = editor.workspace()->subWindowList(QMdiArea::CreationOrder);
-    windows.removeOne(editor.dateListPane());
+    // Not the date list pane, nor the month view.
+    windows.removeIf([](QMdiSubWindow *window) { return !qobject_cast<frmAddSuke *>(window); });
     return windows;
 }
 

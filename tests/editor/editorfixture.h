@@ -7,6 +7,7 @@
 #include "Module1.h"
 #include "datafile.h"
 #include "fixedclock.h"
+#include "frmAddSuke.h"
 #include "frmDate.h"
 #include "frmMain.h"
 #include "scriptedmessageboxes.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace EditorTest {
@@ -60,6 +62,30 @@ inline QByteArray dataFileBytes(const QList<Day> &days)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+// The editing windows in the main window's workspace, in the order they opened.
+inline QList<frmAddSuke *> editingWindows(frmMain &window)
+{
+    QList<frmAddSuke *> found;
+    for (QMdiSubWindow *sub : TestSupport::find<QMdiArea>(&window, QStringLiteral("workspace"))->subWindowList()) {
+        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
+            found.append(editing);
+    }
+    return found;
+}
+
+// Runs `action` on the modal window of type T that is about to appear. A failing
+// check ends it (see TestSupport::whenModalAppears).
+template <typename T>
+void onModal(std::function<void(T *)> action)
+{
+    TestSupport::whenModalAppears([action](QWidget *modal) {
+        if (auto *window = qobject_cast<T *>(modal))
+            action(window);
+        else
+            QTest::qFail("another modal window appeared", __FILE__, __LINE__);
+    });
 }
 
 class EditorFixture

@@ -142,16 +142,6 @@ void checkTabOrder(const QList<QWidget *> &order)
     }
 }
 
-QList<frmAddSuke *> editingWindows(frmMain &window)
-{
-    QList<frmAddSuke *> found;
-    for (QMdiSubWindow *sub : find<QMdiArea>(&window, QStringLiteral("workspace"))->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
-            found.append(editing);
-    }
-    return found;
-}
-
 QList<frmNew *> dateDialogs()
 {
     QList<frmNew *> found;
@@ -179,19 +169,6 @@ frmAddSuke *openEditingWindow(Module1 &module, const QString &key)
 {
     module.CurrentKey = key;
     return frmAddSuke::open(module);
-}
-
-// Runs `action` on the modal window of type T that is about to appear. A failing
-// check ends it (see TestSupport::whenModalAppears).
-template<typename T>
-void onModal(std::function<void(T *)> action)
-{
-    TestSupport::whenModalAppears([action](QWidget *modal) {
-        if (auto *window = qobject_cast<T *>(modal))
-            action(window);
-        else
-            QTest::qFail("another modal window appeared", __FILE__, __LINE__);
-    });
 }
 
 // The ways out of a window that leave everything as it was, as column "how".
@@ -279,6 +256,8 @@ private slots:
     void yearsBelowThousand();
     void commitBeyondDateBox_data();
     void commitBeyondDateBox();
+    void weekdayLine_data();
+    void weekdayLine();
 
     void editingWindowLooks();
     void editingWindowDiscards_data();
@@ -327,7 +306,7 @@ void tst_dialogs::dateDialogLooks()
     QCOMPARE(box(dialog, "txtDay")->maxLength(), 2);
     QCOMPARE(button(dialog, "Command1")->text(), QStringLiteral("OK"));
     QCOMPARE(button(dialog, "Command2")->text(), QStringLiteral("キャンセル"));
-    QCOMPARE(labelTexts(dialog), QStringList({"西暦", "年", "月", "日"}));
+    QCOMPARE(labelTexts(dialog), QStringList({"西暦", "年", "月", "日", ""}));
     checkTabOrder({box(dialog, "txtYear"), box(dialog, "txtMonth"), box(dialog, "txtDay"),
                            button(dialog, "Command1"), button(dialog, "Command2")});
 
@@ -612,7 +591,7 @@ void tst_dialogs::yearsBelowThousand()
     DayRecord &old = module.ScheduleBook.row(1);
     old.key() = QStringLiteral("09990507");
     old.entry(1) = Meeting.text;
-    module.RefreshDateList();
+    module.BookEdited();
 
     frmNew *dialog = openDateDialog(window);
     QVERIFY(dialog);
@@ -1066,6 +1045,84 @@ void tst_dialogs::dateListOpensStoredEntries()
     QCOMPARE(entriesOf(editing.last()), May10Entries);
 }
 
+void tst_dialogs::weekdayLine_data()
+{
+    QTest::addColumn<bool>("deletion");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("tone");
+
+    for (const bool deletion : {false, true}) {
+        const auto row = [deletion](const char *name) {
+            return &(QTest::addRow("%s, %s", deletion ? "deletion dialog" : "date dialog", name) << deletion);
+        };
+        *row("a holiday") << QStringList{"2030", "1", "14"} << QStringLiteral("2030/01/14（月）成人の日")
+            << QStringLiteral("2030年1月14日 月曜日 成人の日") << QStringLiteral("red");
+        *row("leading zeros") << QStringList{"2030", "01", "15"} << QStringLiteral("2030/01/15（火）")
+            << QStringLiteral("2030年1月15日 火曜日") << QStringLiteral("");
+        *row("a Saturday") << QStringList{"2030", "1", "5"} << QStringLiteral("2030/01/05（土）")
+            << QStringLiteral("2030年1月5日 土曜日") << QStringLiteral("blue");
+        *row("a Sunday") << QStringList{"2030", "1", "6"} << QStringLiteral("2030/01/06（日）")
+            << QStringLiteral("2030年1月6日 日曜日") << QStringLiteral("red");
+        *row("a substitute holiday") << QStringList{"2030", "11", "4"} << QStringLiteral("2030/11/04（月）振替休日")
+            << QStringLiteral("2030年11月4日 月曜日 振替休日") << QStringLiteral("red");
+        *row("the day between two") << QStringList{"2026", "9", "22"} << QStringLiteral("2026/09/22（火）国民の休日")
+            << QStringLiteral("2026年9月22日 火曜日 国民の休日") << QStringLiteral("red");
+        *row("a past day") << QStringList{"1999", "12", "31"} << QStringLiteral("1999/12/31（金）")
+            << QStringLiteral("1999年12月31日 金曜日") << QStringLiteral("");
+        *row("no day yet") << QStringList{"2030", "1", ""} << QString() << QStringLiteral("曜日") << QString();
+        *row("a year being typed") << QStringList{"203", "1", "14"} << QString() << QStringLiteral("曜日") << QString();
+        *row("30 February") << QStringList{"2032", "2", "30"} << QString() << QStringLiteral("曜日") << QString();
+        *row("month 13") << QStringList{"2030", "13", "1"} << QString() << QStringLiteral("曜日") << QString();
+        *row("day 00") << QStringList{"2030", "1", "00"} << QString() << QStringLiteral("曜日") << QString();
+        *row("a letter") << QStringList{"2030", "1", "1x"} << QString() << QStringLiteral("曜日") << QString();
+    }
+}
+
+// As soon as the boxes hold a whole real date, the line below them shows it with
+// its weekday and holiday, and speaks them; for anything less it is empty.
+void tst_dialogs::weekdayLine()
+{
+    QFETCH(bool, deletion);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, line);
+    QFETCH(QString, spoken);
+    QFETCH(QString, tone);
+
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    const auto check = [&](QDialog *dialog) {
+        QLabel *label = TestSupport::find<QLabel>(dialog, QStringLiteral("lblWeekday"));
+        const QSize size = dialog->size();
+        typeDate(dialog, typed[0], typed[1], typed[2]);
+        QCOMPARE(label->text(), line);
+        QCOMPARE(label->accessibleName(), spoken);
+        // Sundays and holidays red, Saturdays blue, weekdays as any text.
+        const QColor colour = label->palette().color(QPalette::WindowText);
+        if (tone == u"red")
+            QVERIFY2(colour.red() > colour.green() + 100 && colour.red() > colour.blue() + 100, qPrintable(colour.name()));
+        else if (tone == u"blue")
+            QVERIFY2(colour.blue() > colour.red() + 100 && colour.blue() > colour.green() + 100, qPrintable(colour.name()));
+        else if (!line.isEmpty())
+            QCOMPARE(colour, dialog->palette().color(QPalette::WindowText));
+        QCOMPARE(dialog->size(), size);
+        // Taking a digit away makes the date whole no longer, or another one.
+        QTest::keyClick(box(dialog, "txtYear"), Qt::Key_Backspace);
+        QCOMPARE(label->text(), QString());
+    };
+    if (deletion) {
+        deleteDay(window, [&](frmDel *dialog) {
+            check(dialog);
+            dialog->reject();
+        });
+    } else {
+        frmNew *dialog = openDateDialog(window);
+        QVERIFY(dialog);
+        check(dialog);
+    }
+}
+
 void tst_dialogs::deletionDialogLooks()
 {
     EditorFixture fixture;
@@ -1077,7 +1134,7 @@ void tst_dialogs::deletionDialogLooks()
         QVERIFY(dialog->isModal());
         checkFixedFrame(dialog);
         QCOMPARE(TestSupport::unnamedControls(dialog), QString());
-        QCOMPARE(labelTexts(dialog), QStringList({"削除する日付を入力してください", "西暦", "年", "月", "日"}));
+        QCOMPARE(labelTexts(dialog), QStringList({"削除する日付を入力してください", "西暦", "年", "月", "日", ""}));
         QLineEdit *year = box(dialog, "txtYear");
         QLineEdit *month = box(dialog, "txtMonth");
         QLineEdit *day = box(dialog, "txtDay");

@@ -73,7 +73,7 @@ void putDay(Module1 &module, const QString &key, const QString &entry1)
     day.key() = key;
     day.entry(1) = entry1;
     module.SortBook();
-    module.RefreshDateList();
+    module.BookEdited();
 }
 
 // Opens a menu with Alt and its letter, and chooses an entry by its letter or by
@@ -102,16 +102,6 @@ QList<T *> visibleWindows()
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
             found.append(window);
-    }
-    return found;
-}
-
-QList<frmAddSuke *> editingWindows(frmMain &window)
-{
-    QList<frmAddSuke *> found;
-    for (QMdiSubWindow *sub : find<QMdiArea>(&window, u"workspace"_s)->subWindowList()) {
-        if (auto *editing = qobject_cast<frmAddSuke *>(sub))
-            found.append(editing);
     }
     return found;
 }
@@ -359,7 +349,7 @@ void tst_frmMain::menus()
         {u"mnuSuke"_s,
          {{u"mnuAdd"_s, "スケジュールの追加・変更(&A)...", Qt::Key_F2},
           {u"mnuDel"_s, "スケジュールの削除(&D)...", Qt::Key_Delete},
-          {u"mnuReader"_s, "Lumetraの起動", {}}}},
+          {u"mnuReader"_s, "Lumetraの起動", {}}, {u"mnuCalendar"_s, "カレンダー(&C)", {}}}},
         {u"mnuHelp"_s, {{u"mnuTOC"_s, "目次(&H)...", Qt::Key_F1}, {u"mnuVer"_s, "バージョン情報(&V)...", {}}}},
     };
     for (const auto &[menu, entries] : menus) {
@@ -377,9 +367,11 @@ void tst_frmMain::menus()
             QCOMPARE(action->shortcut(), entry.shortcut);
         }
     }
-    QAction *reader = find<QAction>(&window, u"mnuReader"_s);
-    QVERIFY(reader->isCheckable());
-    QVERIFY(reader->isChecked());
+    for (const QString &name : {u"mnuReader"_s, u"mnuCalendar"_s}) {
+        QAction *action = find<QAction>(&window, name);
+        QVERIFY(action->isCheckable());
+        QVERIFY(action->isChecked());
+    }
 }
 
 void tst_frmMain::closing_data()
@@ -943,13 +935,15 @@ void tst_frmMain::toolBar()
     frmMain &window = editor.start();
     QToolBar *toolBar = find<QToolBar>(&window, u"ToolBar1"_s);
     const QList<QAction *> actions = toolBar->actions();
-    QCOMPARE(actions.size(), 7);
+    QCOMPARE(actions.size(), 9);
     QList<QImage> pictures;
-    const QStringList tips{"新規作成", "書き込み", {}, "スケジュールの追加・変更", "スケジュールの削除", {}, "ヘルプ"};
+    const QStringList tips{"新規作成", "書き込み", {}, "スケジュールの追加・変更", "スケジュールの削除", {}, "ヘルプ",
+                           {}, "カレンダー"};
     for (int i = 0; i < actions.size(); ++i) {
-        // Button1 to Button7 by the index, separators counted.
+        // Button1 to Button9 by the index, separators counted; the last is the menu's
+        // entry for the month view.
         const QString name = u"Button%1"_s.arg(i + 1);
-        QCOMPARE(actions[i], find<QAction>(&window, name));
+        QCOMPARE(actions[i], find<QAction>(&window, i == 8 ? u"mnuCalendar"_s : name));
         QCOMPARE(toolBar->widgetForAction(actions[i]), find<QWidget>(&window, name));
         QCOMPARE(actions[i]->isSeparator(), tips[i].isEmpty());
         if (tips[i].isEmpty())
@@ -959,7 +953,7 @@ void tst_frmMain::toolBar()
         QCOMPARE(button->accessibleName(), tips[i]);
         // Drawn at each size a screen's scale asks for, not enlarged from 16.
         const QIcon icon = actions[i]->icon();
-        const QString resource = QStringList{"new", "save", {}, "add", "delete", {}, "help"}[i];
+        const QString resource = QStringList{"new", "save", {}, "add", "delete", {}, "help", {}, "calendar"}[i];
         for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
             QImage drawnAt(u":/toolbar/%1/%2.png"_s.arg(resource).arg(qRound(16 * scale)));
             QCOMPARE(drawnAt.size(), QSize(16, 16) * scale);
@@ -975,7 +969,7 @@ void tst_frmMain::toolBar()
         QVERIFY(drawn > 30);
         pictures.append(picture);
     }
-    // Five different pictures.
+    // Six different pictures.
     for (int i = 0; i < pictures.size(); ++i) {
         for (int j = i + 1; j < pictures.size(); ++j)
             QVERIFY(pictures[i] != pictures[j]);
@@ -1018,15 +1012,15 @@ void tst_frmMain::toolBarByKeyboard()
 
     // Tab runs through the buttons and the date list, and on out of the list again.
     QStringList order;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->accessibleName());
     }
-    QCOMPARE(order, (QStringList{"スケジュールの追加・変更", "スケジュールの削除", "ヘルプ", "登録日付一覧",
+    QCOMPARE(order, (QStringList{"スケジュールの追加・変更", "スケジュールの削除", "ヘルプ", "カレンダー", "登録日付一覧",
                                  "新規作成", "書き込み", "スケジュールの追加・変更"}));
     editor.lstDate()->setFocus();
     QTest::keyClick(editor.lstDate(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("ヘルプ"));
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("カレンダー"));
 }
 
 void tst_frmMain::dialogCommands()
@@ -1206,7 +1200,7 @@ void tst_frmMain::doubleClickWithNothingSelected()
 
     // The same on an empty list.
     editor.module().ScheduleBook.clearDay(1);
-    editor.module().RefreshDateList();
+    editor.module().BookEdited();
     doubleClick(list, QPoint(10, 10));
     QVERIFY(editingWindows(window).isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "daytone.h"
 #include "fixedclock.h"
 #include "look.h"
 #include "messageboxes.h"
@@ -200,6 +201,7 @@ private slots:
     void arrowPictures();
     void navigation_data();
     void navigation();
+    void weekdayBesideHeading();
     void keyboard();
     void cutOffEntryByKeyboard();
     void minimise();
@@ -756,6 +758,57 @@ void Form1Test::navigation()
     QCOMPARE(reader.heading(), headingOf(shown));
     QCOMPARE(reader.entries(), (QStringList{QStringLiteral("この日"), {}, {}, {}}));
     QCOMPARE(reader.backwardEnabled(), backward);
+}
+
+// Beside the heading, whose own texts stay, the weekday and a holiday's name; the
+// day and the weekday red on Sundays and holidays, blue on Saturdays. Every step
+// shows them anew, and a screen reader hears them in words.
+void Form1Test::weekdayBesideHeading()
+{
+    Reader reader(QDate(2030, 1, 13));
+    reader.writeData(bookFile({}));
+    reader.open();
+    QLabel *note = reader.find<QLabel>(QStringLiteral("lblWeekday"));
+    QLabel *day = reader.find<QLabel>(QStringLiteral("lblDay"));
+    const QColor text = reader.window->palette().color(QPalette::WindowText);
+    const QColor background = reader.window->palette().color(QPalette::Window);
+    const QSize size = reader.window->size();
+
+    struct Shown { const char *step; QDate date; QString note; QString spoken; const char *tone; };
+    const Shown steps[] = {
+        {nullptr, QDate(2030, 1, 13), QStringLiteral("（日）"), QStringLiteral("日曜日"), "red"},
+        {"cmdF", QDate(2030, 1, 14), QStringLiteral("（月）成人の日"), QStringLiteral("月曜日 成人の日"), "red"},
+        {"cmdF", QDate(2030, 1, 15), QStringLiteral("（火）"), QStringLiteral("火曜日"), ""},
+        {"cmdFF", QDate(2030, 2, 15), QStringLiteral("（金）"), QStringLiteral("金曜日"), ""},
+        {"cmdF", QDate(2030, 2, 16), QStringLiteral("（土）"), QStringLiteral("土曜日"), "blue"},
+        {"cmdRR", QDate(2030, 1, 16), QStringLiteral("（水）"), QStringLiteral("水曜日"), ""},
+        {"cmdFF", QDate(2030, 2, 16), QStringLiteral("（土）"), QStringLiteral("土曜日"), "blue"},
+        {"cmdF", QDate(2030, 2, 17), QStringLiteral("（日）"), QStringLiteral("日曜日"), "red"},
+        {"cmdF", QDate(2030, 2, 18), QStringLiteral("（月）"), QStringLiteral("月曜日"), ""},
+        {"cmdRR", QDate(2030, 1, 18), QStringLiteral("（金）"), QStringLiteral("金曜日"), ""},
+        {"cmdRR", QDate(2030, 1, 13), QStringLiteral("（日）"), QStringLiteral("日曜日"), "red"},
+    };
+    for (const Shown &shown : steps) {
+        if (shown.step)
+            reader.click(QLatin1String(shown.step));
+        const QString where = shown.date.toString(Qt::ISODate);
+        QCOMPARE(reader.heading(), headingOf(shown.date));
+        QCOMPARE(note->text(), shown.note);
+        QCOMPARE(note->accessibleName(), shown.spoken);
+        for (QLabel *label : {day, note}) {
+            const QColor colour = label->palette().color(QPalette::WindowText);
+            if (qstrcmp(shown.tone, "red") == 0)
+                QVERIFY2(colour.red() > colour.green() + 100 && colour.red() > colour.blue() + 100, qPrintable(where));
+            else if (qstrcmp(shown.tone, "blue") == 0)
+                QVERIFY2(colour.blue() > colour.red() + 100 && colour.blue() > colour.green() + 100, qPrintable(where));
+            else
+                QCOMPARE(colour, text);
+            QVERIFY2(Ui::contrastRatio(colour, background) >= 4.5, qPrintable(where));
+        }
+        QCOMPARE(reader.window->size(), size);
+    }
+    // The heading's own labels keep the usual text colour.
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("Label7"))->palette().color(QPalette::WindowText), text);
 }
 
 void Form1Test::keyboard()

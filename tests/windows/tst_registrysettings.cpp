@@ -4,6 +4,7 @@
 #include "testmain.h"
 #include "windowstesting.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 

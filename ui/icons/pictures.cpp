@@ -4,7 +4,7 @@
 //   pictures png FOLDER PICTURE SIZE...   writes FOLDER/SIZE.png for each SIZE
 //   pictures ico FILE PICTURE SIZE...     writes one Windows icon file of all SIZEs
 // PICTURE is a program's icon (velmora, lumetra, installer, klarex), a picture of
-// the editor's toolbar (new, save, add, delete, help) or one of the reader's arrows
+// the editor's toolbar (new, save, add, delete, help, calendar) or one of the reader's arrows
 // (101 to 104, by their resource numbers).
 
 #include <QBuffer>
@@ -317,6 +317,21 @@ void drawQuestionMark(QPainter &painter, const Grid &g)
     painter.fillPath(dot, QColor(0x00, 0x00, 0xFF));
 }
 
+// A desk calendar's page: its red heading and rows of days, Sundays red.
+void drawCalendarPage(QPainter &painter, const Grid &g)
+{
+    fillOutlined(painter, rectPath(g.rect(1, 2, 15, 15)), Paper, Qt::black, g.line());
+    painter.fillRect(g.rect(2, 3, 14, 5), QColor(0xC0, 0x00, 0x00));
+    // A day a pixel at 16, with a pixel between days.
+    const int dot = std::max(1, g(1));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            const QColor colour = column == 0 ? QColor(0xC0, 0x00, 0x00) : QColor(0x00, 0x00, 0x80);
+            painter.fillRect(QRect(g(4 + 2 * column), g(7 + 2 * row), dot, dot), colour);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The reader's arrows, green on nothing, so that they stand on whatever face the
 // button has; the left ones are the right ones mirrored.
@@ -367,6 +382,7 @@ QImage picture(const QString &name, int size)
         {QStringLiteral("delete"), [](QPainter &p, const Grid &g) { drawSheet(p, g); drawText(p, g, QColor(0x80, 0x80, 0x80)); drawStrike(p, g); }},
         {QStringLiteral("save"), drawDisk},
         {QStringLiteral("help"), drawQuestionMark},
+        {QStringLiteral("calendar"), drawCalendarPage},
         {QStringLiteral("101"), [](QPainter &p, const Grid &g) { drawArrow(p, rightArrow(g), g); }},
         {QStringLiteral("102"), [](QPainter &p, const Grid &g) { drawArrow(p, doubleRightArrow(g), g); }},
     };
