@@ -69,6 +69,14 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   list(APPEND runtime_dlls ${found})
 endforeach()
 
+# zlib as Debian builds it for Windows (libz-mingw-w64), which Qt is built against,
+# so that Debian's fixes reach the zip.
+set(VELMORA_ZLIB_DLL /usr/${VELMORA_MINGW_TRIPLET}/lib/zlib1.dll)
+if(NOT EXISTS ${VELMORA_ZLIB_DLL})
+  message(FATAL_ERROR "zlib for Windows ${VELMORA_ZLIB_DLL} is not found (Debian: libz-mingw-w64)")
+endif()
+list(APPEND runtime_dlls ${VELMORA_ZLIB_DLL})
+
 # Qt's translations do not depend on the system: the host's serve.
 find_file(VELMORA_QTBASE_JA qtbase_ja.qm
   PATHS /usr/share/qt6/translations ${qt_prefix}/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -179,7 +187,9 @@ function(velmora_debian_version package result)
 endfunction()
 velmora_debian_version(mingw-w64-x86-64-dev VELMORA_MINGW_VERSION)
 velmora_debian_version(gcc-mingw-w64-x86-64-posix-runtime VELMORA_GCC_RUNTIME_VERSION)
-foreach(pair "mingw-w64.txt=mingw-w64-x86-64-dev" "gcc-runtime.txt=gcc-mingw-w64-x86-64-posix-runtime")
+velmora_debian_version(libz-mingw-w64 VELMORA_ZLIB_VERSION)
+foreach(pair "mingw-w64.txt=mingw-w64-x86-64-dev" "gcc-runtime.txt=gcc-mingw-w64-x86-64-posix-runtime"
+             "zlib.txt=libz-mingw-w64")
   string(REPLACE "=" ";" pair ${pair})
   list(GET pair 0 name)
   list(GET pair 1 package)

@@ -16,13 +16,15 @@ import sys
 # features the Windows build is configured without (-no-dbus, -no-opengl, no Vulkan
 # with mingw), and what lies only in parts that are built but not shipped: Qt Test,
 # Qt Network (libpsl and the Public Suffix List) and the image format plugins
-# (libjpeg-turbo). What the shipped DLLs hold stays: QRegion's code from the X
-# server lies in Qt6Gui.dll.
+# (libjpeg-turbo), and zlib, which Qt is built against as Debian builds it for
+# Windows (zlib1.dll, with its own notice). What the shipped DLLs hold stays:
+# QRegion's code from the X server lies in Qt6Gui.dll.
 NOT_SHIPPED = (
     "src/3rdparty/VulkanMemoryAllocator", "src/3rdparty/android", "src/3rdparty/gradle",
     "src/3rdparty/forkfd", "src/3rdparty/wasm", "src/3rdparty/xcb", "src/corelib/kernel",
     "src/dbus", "src/gui/opengl", "src/gui/vulkan", "src/plugins/platforms/cocoa",
     "src/testlib", "src/network", "src/3rdparty/libpsl", "src/3rdparty/libjpeg",
+    "src/3rdparty/zlib",
 )
 # Licences of the source that the shipped files are not under: the documentation's
 # and Qt's commercial one.

@@ -8,6 +8,8 @@
 
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  # zlib as Debian builds it for Windows: Qt is built against it, the zip ships it.
+  libz-mingw-w64-dev
   wine wine64 locales
   dpkg-dev xz-utils
   # The guide page and the zip: Python packs it, advzip compresses it further.
@@ -30,9 +32,12 @@ qt_options=(
   -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
   -no-feature-ssl -no-openssl
   -no-opengl -no-dbus -no-icu
-  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+  -system-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
   -no-feature-tabletevent -no-feature-androiddeployqt -no-feature-direct2d1_1
 )
+# What Qt's CMake is told beside them: zlib's import library, for Debian's zlib1.dll
+# (CMake would take its static library, which the zip would not show).
+qt_cmake_options=(-DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.dll.a)
 
 qt_host_version() {
   dpkg-query -W -f='${Version}' qt6-base-dev
@@ -43,7 +48,7 @@ qt_host_version() {
 qt_cache_key() {
   local compiler
   compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion) || return 1
-  printf '%s\n' "$1" "${qt_options[@]}" "$compiler" | sha256sum | cut -c1-12
+  printf '%s\n' "$1" "${qt_options[@]}" "${qt_cmake_options[@]}" "$compiler" | sha256sum | cut -c1-12
 }
 
 # Sets qt_version (Debian's, of qt6-base) and qt_prefix, the cache folder of that
@@ -103,7 +108,7 @@ configure_qt() {
   local source=$1 prefix=$2
   "$source/configure" -prefix "$prefix" "${qt_options[@]}" -qt-host-path /usr \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_cmake_options[@]}"
 }
 
 # Makes the cache folder $1 with the function $2 and publishes it whole, with its
@@ -173,6 +178,11 @@ configure_windows() {
   SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct) || fail_step "the date of the last commit"
   export SOURCE_DATE_EPOCH
   local prefix=$qt_prefix
+  # A build configured with another Qt keeps finding that one: its cache goes.
+  local cache="$windows_build/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -qxF "Qt6_DIR:PATH=$prefix/lib/cmake/Qt6" "$cache"; then
+    rm -f "$cache"
+  fi
   cmake -S "$root" -B "$windows_build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DVELMORA_QT_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr \

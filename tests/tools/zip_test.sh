@@ -40,23 +40,25 @@ Velmora/licenses/Qt/debian-copyright.txt
 Velmora/licenses/README.txt
 Velmora/licenses/gcc-runtime.txt
 Velmora/licenses/mingw-w64.txt
+Velmora/licenses/zlib.txt
 Velmora/plugins/platforms/qwindows.dll
 Velmora/plugins/styles/qwindowsvistastyle.dll
 Velmora/qt.conf
 Velmora/translations/qtbase_ja.qm
+Velmora/zlib1.dll
 LIST
 check "the zip holds what is listed, in a fixed order" 'diff "$scratch/expected" "$scratch/listed"'
 for licence in LGPL-3.0-only GPL-3.0-only; do
   check "Qt's licence $licence" 'grep -qx "Velmora/licenses/Qt/LICENSES/$licence.txt" "$scratch/names"'
 done
-for part in zlib libpng freetype harfbuzz-ng pcre2 md4c xserverhelper; do
+for part in libpng freetype harfbuzz-ng pcre2 md4c xserverhelper; do
   check "the notice of Qt's $part" 'grep -q "^Velmora/licenses/Qt/3rdparty/$part/" "$scratch/names"'
 done
 # The notices name only what ships: not the code of Qt Network (libpsl, the Public
 # Suffix List) nor of the image format plugins (libjpeg-turbo).
 unzip -p "$zip" Velmora/licenses/Qt/3rdparty.txt | tr -d '\r' > "$scratch/index"
 unzip -p "$zip" Velmora/licenses/README.txt | tr -d '\r' > "$scratch/readme"
-for part in libjpeg libpsl psl; do
+for part in libjpeg libpsl psl zlib; do
   check "no notice of $part" '! grep -q "^Velmora/licenses/Qt/3rdparty/$part/" "$scratch/names"'
 done
 check "the index names no code of what does not ship" \
@@ -95,9 +97,14 @@ for pair in "zlib=inflate [0-9.]* Copyright" "libpng=libpng version" "libjpeg=li
     if grep -q -e "$words" <<<"$text"; then held=yes; fi
   done < <(find "$scratch/Velmora" -name '*.dll' -o -name '*.exe')
   noticed=no
-  if grep -q "^Velmora/licenses/Qt/3rdparty/$part/" "$scratch/names"; then noticed=yes; fi
+  if grep -q -e "^Velmora/licenses/Qt/3rdparty/$part/" -e "^Velmora/licenses/$part.txt$" "$scratch/names"; then
+    noticed=yes
+  fi
   check "$part: in the DLLs ($held) as in the notices ($noticed)" '[ "$held" = "$noticed" ]'
 done
+# Qt takes zlib from Debian's zlib1.dll, not from a copy of its own.
+imports=$(x86_64-w64-mingw32-objdump -p "$scratch/Velmora/Qt6Core.dll")
+check "Qt6Core.dll takes zlib from zlib1.dll" 'grep -q "DLL Name: zlib1.dll" <<<"$imports"'
 for program in Velmo Lumetra Installer klarex; do
   headers=$(x86_64-w64-mingw32-objdump -p "$scratch/Velmora/$program.exe")
   check "$program.exe bears no time of its build" 'grep -q "^Time/Date.*1970" <<<"$headers"'
