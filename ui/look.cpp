@@ -51,7 +51,7 @@ void setUpApplication(QApplication &app)
 #ifdef VELMORA_WINDOW_ICON
     setWindowIcon();
 #endif
-    exposeWindowsAsFrames();
+    installAccessibleInterfaces();
 }
 
 FontLookUp::FontLookUp()

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # What a screen reader learns over AT-SPI about the windows of one process: for
-# each top-level window on screen its role and name, and the controls in it that
-# have no name to speak. Prints JSON; exits 3 when the process is not on the bus.
+# each top-level window on screen its role and name, every control on screen in it
+# with its role and name, and the controls that have no name to speak. Prints
+# JSON; exits 3 when the process is not on the bus.
 #   atspi_windows.py PID
 import json
 import sys
@@ -22,17 +23,17 @@ def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def unnamed_controls(accessible, path, found):
+def walk(accessible, path, controls, unnamed, depth=0):
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
         if child is None or not showing(child):
             continue
         role = child.getRoleName()
         here = f"{path}/{role}[{index}]"
+        controls.append({"role": role, "name": child.name, "depth": depth})
         if role in NAMED_ROLES and not child.name:
-            found.append(here)
-        unnamed_controls(child, here, found)
-    return found
+            unnamed.append(here)
+        walk(child, here, controls, unnamed, depth + 1)
 
 
 def application(pid):
@@ -59,10 +60,13 @@ def main():
         window = app.getChildAtIndex(index)
         if window is None or not showing(window):
             continue
+        controls, unnamed = [], []
+        walk(window, window.getRoleName(), controls, unnamed)
         windows.append({
             "role": window.getRoleName(),
             "name": window.name,
-            "unnamed": unnamed_controls(window, window.getRoleName(), []),
+            "controls": controls,
+            "unnamed": unnamed,
         })
     json.dump(windows, sys.stdout, ensure_ascii=False)
     return 0

@@ -772,11 +772,12 @@ void Form1Test::cutOffEntryByKeyboard()
     auto *cut = reader.find<QLabel>(QStringLiteral("lblSuke2"));
     auto *whole = reader.find<QLabel>(QStringLiteral("lblSuke1"));
 
-    // Named by their frames, the whole entry in the description, for screen readers.
-    QCOMPARE(whole->accessibleName(), QStringLiteral("スケジュール１"));
-    QCOMPARE(cut->accessibleName(), QStringLiteral("スケジュール２"));
-    QCOMPARE(cut->accessibleDescription(), longEntry);
-    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblSuke3"))->accessibleDescription(), QString());
+    // Named by their whole entries for screen readers, also where cut off on screen;
+    // a blank entry is said to be blank.
+    QCOMPARE(whole->accessibleName(), QStringLiteral("短い"));
+    QCOMPARE(cut->accessibleName(), longEntry);
+    QVERIFY(cut->text() != longEntry);
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblSuke3"))->accessibleName(), QStringLiteral("空欄"));
 
     // Tab reaches the one entry that is cut off, after the check box and before the
     // buttons, and shows its whole text.
@@ -797,7 +798,7 @@ void Form1Test::cutOffEntryByKeyboard()
     // A day whose entries all fit takes the entry out of the ring again.
     reader.click(QStringLiteral("cmdF"));
     QCOMPARE(cut->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(cut->accessibleDescription(), QStringLiteral("スケジュールなし"));
+    QCOMPARE(cut->accessibleName(), QStringLiteral("スケジュールなし"));
 }
 
 void Form1Test::minimise()
