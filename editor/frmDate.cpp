@@ -1,6 +1,7 @@
 #include "frmDate.h"
 
 #include "Module1.h"
+#include "dates.h"
 #include "frmAddSuke.h"
 
 #include <QCloseEvent>
@@ -37,6 +38,12 @@ void frmDate::showDates(const QStringList &dates)
     // keys move from it.
     if (lstDate->count())
         lstDate->setCurrentRow(0);
+}
+
+QString frmDate::selectedKey() const
+{
+    const QList<QListWidgetItem *> selected = lstDate->selectedItems();
+    return selected.isEmpty() ? QString() : Dates::slashDateToKey(selected.first()->text());
 }
 
 void frmDate::closeEvent(QCloseEvent *event)

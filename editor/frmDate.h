@@ -20,6 +20,8 @@ public:
 
     // Shows `dates` in the list, in the order given, in place of what it listed.
     void showDates(const QStringList &dates);
+    // The DateKey of the date selected in the list; "" when none is.
+    QString selectedKey() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void frmDel::open(Module1 &module)
+void frmDel::open(Module1 &module, const QString &key)
 {
     // On the heap and discarded on closing: should the main window go while the
     // dialog runs, it takes the dialog with it.
-    auto *dialog = new frmDel(module, module.MainWindow);
+    auto *dialog = new frmDel(module, key, module.MainWindow);
     dialog->exec();
     // Both dialogs going at once can leave the keyboard with no window at all; the
     // main window takes it back, as it does after the date dialog.
@@ -26,7 +26,7 @@ void frmDel::open(Module1 &module)
     }
 }
 
-frmDel::frmDel(Module1 &module, QWidget *parent)
+frmDel::frmDel(Module1 &module, const QString &key, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
       date_(this, {"Label1", "Label2", "Label3", "Label4"}),
@@ -44,6 +44,7 @@ frmDel::frmDel(Module1 &module, QWidget *parent)
     prompt->setObjectName(QStringLiteral("Label5"));
     layout->addWidget(prompt);
     date_.layOut(layout, Command1, Command2);
+    date_.showDate(key);
 
     connect(Command1, &QPushButton::clicked, this, &frmDel::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

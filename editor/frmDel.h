@@ -13,11 +13,12 @@ class frmDel : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows a fresh dialog modally over the main window; returns when it has closed.
-    static void open(Module1 &module);
+    // Shows a fresh dialog modally over the main window, its boxes holding the day
+    // `key` (a DateKey, or "" for empty boxes); returns when it has closed.
+    static void open(Module1 &module, const QString &key = QString());
 
 private:
-    frmDel(Module1 &module, QWidget *parent);
+    frmDel(Module1 &module, const QString &key, QWidget *parent);
 
     void Command1_Click();
 

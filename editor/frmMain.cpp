@@ -113,6 +113,7 @@ void frmMain::buildMenus()
                    QStringLiteral("mnuNew"));
     mnuSave = named(mnuFile->addAction(QStringLiteral("書き込み(&S)"), this, &frmMain::Save),
                     QStringLiteral("mnuSave"));
+    mnuSave->setShortcut(Qt::CTRL | Qt::Key_S);
     named(mnuFile->addSeparator(), QStringLiteral("mnuSep2"));
     mnuExit = named(mnuFile->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close),
                     QStringLiteral("mnuExit"));
@@ -276,12 +277,17 @@ void frmMain::Save()
 
 void frmMain::AddOrChangeDay()
 {
-    frmNew::open(module_);
+    frmNew::open(module_, selectedKey());
 }
 
 void frmMain::DeleteDay()
 {
-    frmDel::open(module_);
+    frmDel::open(module_, selectedKey());
+}
+
+QString frmMain::selectedKey() const
+{
+    return module_.DateList ? module_.DateList->selectedKey() : QString();
 }
 
 void frmMain::readerStartupToggled(bool checked)

@@ -14,11 +14,12 @@ class frmNew : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows a fresh dialog over the main window, or brings forward the open one.
-    static frmNew *open(Module1 &module);
+    // Shows a fresh dialog over the main window, its boxes holding the day `key` (a
+    // DateKey, or "" for empty boxes), or brings forward the open one.
+    static frmNew *open(Module1 &module, const QString &key = QString());
 
 private:
-    frmNew(Module1 &module, QWidget *parent);
+    frmNew(Module1 &module, const QString &key, QWidget *parent);
 
     void Command1_Click();
 

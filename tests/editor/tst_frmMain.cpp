@@ -339,7 +339,7 @@ void tst_frmMain::menus()
     struct Entry { QString name; QString caption; QKeySequence shortcut; };
     const QList<QPair<QString, QList<Entry>>> menus = {
         {u"mnuFile"_s,
-         {{u"mnuNew"_s, "新規作成(&N)", {}}, {u"mnuSave"_s, "書き込み(&S)", {}}, {u"mnuSep2"_s, {}, {}},
+         {{u"mnuNew"_s, "新規作成(&N)", {}}, {u"mnuSave"_s, "書き込み(&S)", Qt::CTRL | Qt::Key_S}, {u"mnuSep2"_s, {}, {}},
           {u"mnuExit"_s, "終了(&X)", {}}}},
         {u"mnuSuke"_s,
          {{u"mnuAdd"_s, "スケジュールの追加・変更(&A)...", Qt::Key_F2},
@@ -599,13 +599,17 @@ void tst_frmMain::newBook()
 void tst_frmMain::save_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::newRow("Yes") << Answer::Yes;
-    QTest::newRow("No") << Answer::No;
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("Yes") << Answer::Yes << false;
+    QTest::newRow("No") << Answer::No << false;
+    QTest::newRow("Ctrl+S in an editing window, Yes") << Answer::Yes << true;
+    QTest::newRow("Ctrl+S in an editing window, No") << Answer::No << true;
 }
 
 void tst_frmMain::save()
 {
     QFETCH(Answer, answer);
+    QFETCH(bool, byKeys);
 
     EditorFixture editor;
     editor.writeDataFile({May10});
@@ -614,7 +618,14 @@ void tst_frmMain::save()
     putDay(editor.module(), "20000520", Plan.text);
 
     editor.boxes.answer(answer);
-    chooseFromMenu(&window, Qt::Key_F, {Qt::Key_S});
+    if (byKeys) {
+        QTest::keyClick(editor.lstDate(), Qt::Key_Return);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == u"txtSuke1"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    } else {
+        chooseFromMenu(&window, Qt::Key_F, {Qt::Key_S});
+    }
+    QCOMPARE(editor.boxes.shown().size(), 1);
     const Ui::Message question = editor.boxes.shown().first().message;
     QCOMPARE(question.text, SaveQuestion);
     QCOMPARE(question.buttons, Ui::Buttons::YesNo);

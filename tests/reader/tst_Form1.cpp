@@ -197,6 +197,7 @@ private slots:
     void navigation_data();
     void navigation();
     void keyboard();
+    void enterAndEscape();
     void cutOffEntryByKeyboard();
     void minimise();
     void closing_data();
@@ -760,6 +761,42 @@ void Form1Test::keyboard()
     Reader::press(Qt::Key_Space);
     QVERIFY(!reader.window->isVisible());
     QCOMPARE(reader.startup(), QStringLiteral("no"));
+}
+
+void Form1Test::enterAndEscape()
+{
+    Reader reader(QDate(2000, 5, 7));
+    reader.writeData(bookFile({}));
+    reader.open();
+    const auto enterOn = [&](const char *name) {
+        reader.button(QLatin1String(name))->setFocus(Qt::TabFocusReason);
+        Reader::press(Qt::Key_Return);
+    };
+
+    // Enter presses the button that has the focus, whichever it is.
+    enterOn("cmdF");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 8)));
+    enterOn("cmdFF");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 6, 8)));
+    enterOn("cmdRR");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 8)));
+    enterOn("cmdR");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 7)));
+    enterOn("Command2");
+    QVERIFY(reader.window->isMinimized());
+    reader.window->showNormal();
+    QVERIFY(QTest::qWaitForWindowActive(reader.window.get()));
+    enterOn("Command1");
+    QVERIFY(!reader.window->isVisible());
+
+    // Escape ends the reader as "終了" does, closing and all.
+    Reader again(QDate(2000, 5, 7));
+    again.writeData(bookFile({}));
+    again.open();
+    again.check1()->setChecked(false);
+    Reader::press(Qt::Key_Escape);
+    QVERIFY(!again.window->isVisible());
+    QCOMPARE(again.startup(), QStringLiteral("no"));
 }
 
 void Form1Test::cutOffEntryByKeyboard()
