@@ -31,6 +31,9 @@ protected:
 
 private:
     void Command1_Click();
+    // Writes an empty data file beside the editor where there is none; what could
+    // not be made, named for the user.
+    QStringList makeDataFile() const;
 
     QCheckBox *chkDesk;
     QPushButton *Command1; // 完了

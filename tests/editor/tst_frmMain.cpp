@@ -25,8 +25,7 @@
 
 #include <cerrno>
 #ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/resource.h>
+#include "filesizelimit.h"
 #endif
 
 using namespace EditorTest;
@@ -109,31 +108,6 @@ QList<frmAddSuke *> editingWindows(frmMain &window)
     }
     return found;
 }
-
-#ifndef Q_OS_WIN
-// Makes every write of this process longer than `bytes` fail, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-#endif
 
 }
 
@@ -294,7 +268,7 @@ void tst_frmMain::startUpWriteFails()
     const QByteArray before = editor.dataFile();
     editor.boxes.answer(Answer::Ok);
     {
-        FileSizeLimit limit(100);
+        TestSupport::FileSizeLimit limit(100);
         editor.start();
     }
     QCOMPARE(editor.boxes.shown().size(), 1);

@@ -71,17 +71,30 @@ private slots:
     void installAndRemove_data()
     {
         QTest::addColumn<bool>("desktop");
-        QTest::newRow("with the desktop shortcut") << true;
-        QTest::newRow("without") << false;
+        QTest::addColumn<QByteArray>("data"); // the data file before setup; null for none
+        QTest::newRow("with the desktop shortcut, no data file") << true << QByteArray();
+        QTest::newRow("without, a data file") << false << QByteArray("\"20000507\",\"朝会\"\r\n");
     }
 
     void installAndRemove()
     {
         QFETCH(bool, desktop);
+        QFETCH(QByteArray, data);
+        const QString dataFile = product.filePath(u"velmo.dat"_s);
+        QFile::remove(dataFile);
+        if (!data.isNull())
+            TestSupport::writeFile(dataFile, data);
         SettingsStore settings(Platform::settingsFolder());
         SetupTesting::runSetup(settings, product.path() + u'/', desktop);
         if (QTest::currentTestFailed())
             return;
+        // The reader finds a data file at its first start: 100 free records, or the
+        // user's own as it was.
+        if (data.isNull()) {
+            for (int record = 0; record < 100; ++record)
+                data += "\"\",\"\",\"\",\"\",\"\"\r\n";
+        }
+        QCOMPARE(TestSupport::readFile(dataFile), data);
 
         const QMap<QString, QString> shortcuts = allShortcuts();
         for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it) {
@@ -123,8 +136,9 @@ private slots:
         QVERIFY(!present(group()));
         QVERIFY(!registryKeyExists(Settings));
         QVERIFY(!registryKeyExists(Uninstall));
-        // The programs stay.
+        // The programs and the data file stay.
         QVERIFY(present(product.filePath(u"Velmo.exe"_s)));
+        QCOMPARE(TestSupport::readFile(dataFile), data);
     }
 
     // A plain file where the program group must go: the installer names what it
