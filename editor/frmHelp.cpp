@@ -14,6 +14,15 @@ namespace {
 // following a link reads it again.
 class GuideBrowser : public QTextBrowser
 {
+public:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::MarkdownResource || loaded.typeId() != QMetaType::QByteArray)
+            return loaded;
+        return Ui::readableGuide(QString::fromUtf8(loaded.toByteArray()));
+    }
+
 protected:
     void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override
     {

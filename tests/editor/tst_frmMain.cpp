@@ -1,4 +1,5 @@
 #include "editorfixture.h"
+#include "guidetables.h"
 
 #include "frmAddSuke.h"
 #include "frmDel.h"
@@ -782,6 +783,18 @@ void tst_frmMain::helpShowsTheGuide()
         }
     }
     QCOMPARE(pictures, 8);
+
+    // Every row of every table, each message whole, also those with line breaks.
+    const QString markdown = QString::fromUtf8(TestSupport::readFile(product + QStringLiteral("/README.ja.md")));
+    const TestSupport::TableRows tables = TestSupport::markdownTables(markdown);
+    QVERIFY(tables.size() >= 6);
+    QCOMPARE(TestSupport::documentTables(*document), tables);
+#ifdef Q_OS_WIN
+    // The page that the zip holds beside it, as a browser is given it.
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(TestSupport::readFile(product + QStringLiteral("/README.ja.html"))));
+    QCOMPARE(TestSupport::documentTables(page), tables);
+#endif
 
     // Tab reaches the first link of the contents, Enter follows it to its heading.
     QTRY_VERIFY(guide->hasFocus());
