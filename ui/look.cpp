@@ -10,8 +10,10 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -31,6 +33,74 @@ static void setWindowIcon()
 
 namespace Ui {
 
+namespace {
+
+// The look of the system's own style, with focus that can always be seen: the
+// control that has the focus shows its focus frame from the moment its window
+// opens, not only once Tab has been pressed, and a default button that does not
+// have the focus is drawn as any other button, so that nothing but the focused
+// control looks as if it had the focus. (Enter still presses the default button.)
+class VisibleFocusStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QStyleOptionButton plain;
+        QProxyStyle::drawControl(element, withoutDefaultLook(option, plain), painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        QStyleOptionButton plain;
+        QProxyStyle::drawPrimitive(element, withoutDefaultLook(option, plain), painter, widget);
+    }
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (widget->isWindow())
+            widget->installEventFilter(&windowsShown_);
+    }
+
+    void unpolish(QWidget *widget) override
+    {
+        widget->removeEventFilter(&windowsShown_);
+        QProxyStyle::unpolish(widget);
+    }
+
+private:
+    // `option` as drawn: a copy in `plain` without the default look when it is a
+    // default button that lacks the focus.
+    static const QStyleOption *withoutDefaultLook(const QStyleOption *option, QStyleOptionButton &plain)
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (!button || !(button->features & QStyleOptionButton::DefaultButton) || (button->state & State_HasFocus))
+            return option;
+        plain = *button;
+        plain.features &= ~QStyleOptionButton::DefaultButton;
+        return &plain;
+    }
+
+    // Qt shows a window with its focus frames hidden until a key moves the focus;
+    // they are shown from the start.
+    class WindowsShown final : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        }
+    } windowsShown_;
+};
+
+}
+
 void setUpApplication(QApplication &app)
 {
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
@@ -48,6 +118,7 @@ void setUpApplication(QApplication &app)
                                 QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
     QApplication::setFont(japaneseFont(9));
+    QApplication::setStyle(new VisibleFocusStyle(QApplication::style()->name()));
 #ifdef VELMORA_WINDOW_ICON
     setWindowIcon();
 #endif
