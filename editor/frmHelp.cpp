@@ -1,6 +1,7 @@
 #include "frmHelp.h"
 
 #include "guide.h"
+#include "look.h"
 
 #include <QFileInfo>
 #include <QTextBlock>
@@ -45,6 +46,7 @@ frmHelp *frmHelp::open(QWidget *owner, const QString &guideFile)
     frmHelp *window = owner->findChild<frmHelp *>(QString(), Qt::FindDirectChildrenOnly);
     if (!window || !window->isVisible()) {
         window = new frmHelp(owner);
+        Ui::centreOnScreen(*window);
         window->txtGuide->setSource(QUrl::fromLocalFile(guide.absoluteFilePath()),
                                     QTextDocument::MarkdownResource);
         // The guide's own title, its first line.

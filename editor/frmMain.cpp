@@ -65,6 +65,10 @@ frmMain::frmMain(Module1 &module, QWidget *parent)
     // The date list pane is a child window too; it must never be maximised along
     // with an editing window.
     workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // An editing window that reaches past the workspace's edge, as on a small
+    // screen, is scrolled to.
+    workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->viewport()->installEventFilter(this);
     setCentralWidget(workspace_);
     buildMenus();
@@ -383,6 +387,11 @@ void frmMain::showEvent(QShowEvent *event)
     if (centred_)
         return;
     centred_ = true;
+    // On a small screen, or at a large scale, the room kept beside the date list for
+    // an editing window gives way, so that the main window fits the screen; what
+    // lies beyond the workspace's edge is scrolled to.
+    const QSize chrome = size() - workspace_->size();
+    workspace_->setMinimumSize(workspace_->minimumSize().boundedTo(Ui::roomOnScreen(*this) - chrome));
     Ui::centreOnScreen(*this);
 }
 

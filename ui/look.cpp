@@ -162,18 +162,61 @@ QMargins frameMargins(QWidget &window)
     return window.windowHandle()->frameMargins();
 }
 
-// Places the frame of `window` with its top left corner at `frameTopLeft`. The
-// window's own geometry leaves out the frame.
+QSize roomWithin(const QWidget &window, const QMargins &frame)
+{
+    return window.screen()->availableGeometry().size().shrunkBy(frame);
+}
+
+// Lays out every layout of `window` with the least room between and around its
+// items; for a window whose contents keep their size.
+void tighten(QWidget &window)
+{
+    const QList<QLayout *> layouts = window.findChildren<QLayout *>();
+    for (QLayout *layout : layouts) {
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(2);
+    }
+    for (QLayout *layout : layouts)
+        layout->activate();
+    window.layout()->activate();
+}
+
+// Makes `window` no larger than the available area of its screen leaves room for
+// inside `frame`, as far as its contents let it: a window that can be resized is
+// made smaller, one whose contents keep their size is laid out more tightly.
+void fitInto(QWidget &window, const QMargins &frame)
+{
+    const QSize room = roomWithin(window, frame);
+    if (window.width() <= room.width() && window.height() <= room.height())
+        return;
+    window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
+    if ((window.width() > room.width() || window.height() > room.height()) && window.layout())
+        tighten(window);
+}
+
+// Places the frame of `window` with its top left corner at `frameTopLeft`, or as
+// near as keeps it inside the available area, its title bar first. The window's
+// own geometry leaves out the frame.
 void moveFrameTo(QWidget &window, const QMargins &frame, QPoint frameTopLeft)
 {
+    const QRect area = window.screen()->availableGeometry();
+    const QSize outer = window.size().grownBy(frame);
+    frameTopLeft.setX(std::max(area.left(), std::min(frameTopLeft.x(), area.right() + 1 - outer.width())));
+    frameTopLeft.setY(std::max(area.top(), std::min(frameTopLeft.y(), area.bottom() + 1 - outer.height())));
     window.setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 }
 
+QSize roomOnScreen(QWidget &window)
+{
+    return roomWithin(window, frameMargins(window));
+}
+
 void centreOnScreen(QWidget &window)
 {
     const QMargins frame = frameMargins(window);
+    fitInto(window, frame);
     QRect outer = window.rect().marginsAdded(frame);
     outer.moveCenter(window.screen()->availableGeometry().center());
     moveFrameTo(window, frame, outer.topLeft());
@@ -182,6 +225,7 @@ void centreOnScreen(QWidget &window)
 void placeInTopRightCorner(QWidget &window)
 {
     const QMargins frame = frameMargins(window);
+    fitInto(window, frame);
     const QRect area = window.screen()->availableGeometry();
     const int outerWidth = window.width() + frame.left() + frame.right();
     moveFrameTo(window, frame, QPoint(area.x() + area.width() - outerWidth, area.y()));
