@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace {
@@ -59,6 +60,16 @@ class FocusFramesTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        auto *look = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(look);
+#ifdef Q_OS_WIN
+        QCOMPARE(look->baseStyle()->name(), QStringLiteral("windowsvista"));
+#else
+        QCOMPARE(look->baseStyle()->name(), QStringLiteral("fusion"));
+#endif
+    }
     void init() { QGuiApplication::setApplicationDisplayName(QString()); }
     void reader();
     void setup();
