@@ -160,24 +160,15 @@ void AccessibilityTest::editor()
     QVERIFY(!QTest::currentTestFailed());
 
     // Each menu open in turn, below its entry in the menu bar, in no window of its own.
-    const QList<QAction *> menus = window.menuBar()->actions();
-    const auto expected = TestSupport::editorMenus();
-    QCOMPARE(menus.size(), expected.size());
-    for (qsizetype i = 0; i < menus.size(); ++i) {
-        QMenu *menu = menus[i]->menu();
-        window.menuBar()->setActiveAction(menus[i]);
-        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    TestSupport::withEachMenuOpen(window.menuBar(), [](QMenu *, const QString &menu, const QStringList &entries) {
         const QList<SeenWindow> windows =
             verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 追加・変更"),
                            QStringLiteral("dialog バージョン情報")});
         QVERIFY(!QTest::currentTestFailed());
         const auto main = std::find_if(windows.begin(), windows.end(),
                                        [](const SeenWindow &seen) { return seen.role == u"frame"; });
-        QCOMPARE(TestSupport::belowMenu(main->controls, expected[i].first),
-                 TestSupport::openMenu(expected[i].second));
-        menu->close();
-        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }));
-    }
+        QCOMPARE(TestSupport::belowMenu(main->controls, menu), TestSupport::openMenu(entries));
+    });
 }
 
 void AccessibilityTest::deletion()

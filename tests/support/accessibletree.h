@@ -4,8 +4,12 @@
 // through Qt's own interfaces alike: each control on screen as "role name", with
 // AT-SPI's names of the roles, indented by two spaces for each control it lies in.
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
+#include <QTest>
 
+#include <functional>
 #include <utility>
 
 namespace TestSupport {
@@ -62,6 +66,24 @@ inline QStringList belowMenu(const QStringList &controls, const QString &menu)
         break;
     }
     return below;
+}
+
+// Opens each menu of the editor's `menuBar` in turn and runs `check` while it is
+// open, with the menu bar's name of it and the entries it is to show.
+inline void withEachMenuOpen(QMenuBar *menuBar,
+                             const std::function<void(QMenu *, const QString &, const QStringList &)> &check)
+{
+    const QList<QAction *> menus = menuBar->actions();
+    const auto expected = editorMenus();
+    QCOMPARE(menus.size(), expected.size());
+    for (qsizetype i = 0; i < menus.size() && !QTest::currentTestFailed(); ++i) {
+        QMenu *menu = menus[i]->menu();
+        menuBar->setActiveAction(menus[i]);
+        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+        check(menu, expected[i].first, expected[i].second);
+        menu->close();
+        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    }
 }
 
 // belowMenu() of an open menu with `entries`.

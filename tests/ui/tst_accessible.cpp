@@ -144,20 +144,12 @@ void AccessibleTest::editor()
     verifyWindow(window, QAccessible::Window);
     QVERIFY(!QTest::currentTestFailed());
     // Each menu open in turn, below its entry in the menu bar, and no window of its own.
-    const QList<QAction *> menus = window.menuBar()->actions();
-    const auto expected = TestSupport::editorMenus();
-    QCOMPARE(menus.size(), expected.size());
-    for (qsizetype i = 0; i < menus.size(); ++i) {
-        QMenu *menu = menus[i]->menu();
-        window.menuBar()->setActiveAction(menus[i]);
-        QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
-        QCOMPARE(QAccessible::queryAccessibleInterface(menu)->role(), QAccessible::PopupMenu);
+    TestSupport::withEachMenuOpen(window.menuBar(), [&](QMenu *open, const QString &menu, const QStringList &entries) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(open)->role(), QAccessible::PopupMenu);
         const QStringList controls = verifyWindow(window, QAccessible::Window);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(TestSupport::belowMenu(controls, expected[i].first), TestSupport::openMenu(expected[i].second));
-        menu->close();
-        QVERIFY(QTest::qWaitFor([&] { return !menu->isVisible(); }));
-    }
+        QCOMPARE(TestSupport::belowMenu(controls, menu), TestSupport::openMenu(entries));
+    });
 
     Module1 &module = editor.module();
     module.CurrentKey = QStringLiteral("20000510");
