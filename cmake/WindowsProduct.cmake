@@ -145,20 +145,6 @@ foreach(entry "Velmo|velmora|Velmora スケジュール エディター" "Lumetr
   target_link_options(${VELMORA_PROGRAM} PRIVATE -s -Wl,--no-insert-timestamp)
 endforeach()
 
-# The guide as a page that opens by double click, made from README.ja.md by a tool
-# of the build machine (with its own Qt) that reads it as the help window does.
-include(ExternalProject)
-ExternalProject_Add(guidehtml
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/guidehtml
-  BINARY_DIR ${CMAKE_BINARY_DIR}/guidehtml
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/guidehtml/guidehtml)
-add_custom_command(OUTPUT ${velmora_product}/README.ja.html
-  COMMAND ${CMAKE_BINARY_DIR}/guidehtml/guidehtml ${PROJECT_SOURCE_DIR}/README.ja.md ${velmora_product}/README.ja.html
-  DEPENDS guidehtml ${PROJECT_SOURCE_DIR}/README.ja.md VERBATIM)
-
 # The licences of everything shipped: Qt's and those of the third-party code in it,
 # collected from the Qt source it was built from (tools/windows.sh), and those of
 # mingw-w64's and GCC's runtime, as Debian ships them.
@@ -202,8 +188,8 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/licenses-README.txt.in ${velmora_licences}/README.txt @ONLY NEWLINE_STYLE CRLF)
 list(APPEND velmora_licence_files licenses/README.txt)
 list(TRANSFORM velmora_licence_files PREPEND ${velmora_product}/ OUTPUT_VARIABLE licence_outputs)
-add_custom_target(velmora_release_files ALL DEPENDS ${licence_outputs} ${velmora_product}/README.ja.html)
-foreach(file ${velmora_licence_files} README.ja.html)
+add_custom_target(velmora_release_files ALL DEPENDS ${licence_outputs})
+foreach(file ${velmora_licence_files})
   get_filename_component(folder ${file} DIRECTORY)
   install(FILES ${velmora_product}/${file} DESTINATION ./${folder})
 endforeach()

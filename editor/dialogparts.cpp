@@ -73,6 +73,14 @@ private:
 };
 
 // A box's text as a whole number of decimal digits; nothing for anything else.
+// The focus moves on to `box` with its text selected, as Tab brings it there, so
+// that what is typed next replaces it.
+void handOn(QLineEdit *box)
+{
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+}
+
 std::optional<int> number(const QLineEdit *box)
 {
     const QString text = box->text();
@@ -188,11 +196,11 @@ DateLine::DateLine(QWidget *dialog, const std::array<const char *, 4> &labelName
 
     QObject::connect(txtYear, &QLineEdit::textChanged, txtMonth, [this](const QString &text) {
         if (text.size() == 4)
-            txtMonth->setFocus();
+            handOn(txtMonth);
     });
     QObject::connect(txtMonth, &QLineEdit::textChanged, txtDay, [this](const QString &text) {
         if (text.size() == 2)
-            txtDay->setFocus();
+            handOn(txtDay);
     });
 
     lblWeekday->setObjectName(QStringLiteral("lblWeekday"));
@@ -230,6 +238,16 @@ std::optional<DateLine::Numbers> DateLine::numbers() const
     if (!year || !month || !day)
         return std::nullopt;
     return Numbers{*year, *month, *day};
+}
+
+void DateLine::showDate(const QString &key)
+{
+    if (key.size() != 8)
+        return;
+    txtYear->setText(key.left(4));
+    txtMonth->setText(key.mid(4, 2));
+    txtDay->setText(key.right(2));
+    handOn(txtYear);
 }
 
 void DateLine::layOut(QVBoxLayout *dialogLayout, QPushButton *ok, QPushButton *cancel)

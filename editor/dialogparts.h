@@ -62,6 +62,10 @@ struct DateLine
     // buttons below it, and sizes the dialog to them. The year box has the focus;
     // the day box hands it on to `ok`, which Tab reaches after it too, then `cancel`.
     void layOut(QVBoxLayout *layout, QPushButton *ok, QPushButton *cancel);
+    // Puts the day `key` (a DateKey) into the three boxes, the year box with the
+    // focus: each box's text is selected when it gets the focus, so that typing
+    // replaces it. An empty key leaves the boxes empty.
+    void showDate(const QString &key);
 
     // Whether none of the three boxes is empty.
     bool filled() const;

@@ -7,12 +7,16 @@
 #include "frmMain.h"
 #include "messageboxes.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,6 +78,7 @@ frmAddSuke::frmAddSuke(Module1 &module)
         // and confirmed stays as it was.
         box->setMaxLength(DataFile::FieldLimit);
         whenCommitOverflows(box, [this](const QString &rest) { tellNotTaken(rest); });
+        box->installEventFilter(this);
         txtSuke[n - 1] = box;
         return box;
     });
@@ -101,6 +106,34 @@ frmAddSuke::frmAddSuke(Module1 &module)
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+bool frmAddSuke::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter moves on from an entry to the next one and from the last to OK, as Tab
+    // does; an Enter that an input method passes on while it composes only ends the
+    // composition.
+    // The window watches its contents and its menu too.
+    const auto at = std::find(txtSuke.begin(), txtSuke.end(), watched);
+    if (at == txtSuke.end())
+        return QMdiSubWindow::eventFilter(watched, event);
+    QLineEdit *box = *at;
+    if (event->type() == QEvent::InputMethod) {
+        const bool composes = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+        if (composes)
+            composing_ = box;
+        else if (composing_ == box)
+            composing_ = nullptr;
+    } else if (event->type() == QEvent::KeyPress && composing_ != box) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            QWidget *next = at + 1 == txtSuke.end() ? static_cast<QWidget *>(Command1) : *(at + 1);
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void frmAddSuke::tellNotTaken(const QString &rest)

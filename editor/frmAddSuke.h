@@ -27,6 +27,9 @@ public:
     // included.
     static QSize windowSize(Module1 &module);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit frmAddSuke(Module1 &module);
 
@@ -42,6 +45,8 @@ private:
 
     Module1 &module_;
     std::array<QLineEdit *, 4> txtSuke;
+    // The entry box in which the input method is composing, if any.
+    QLineEdit *composing_ = nullptr;
     QPushButton *Command1;
     QPushButton *Command2;
 };

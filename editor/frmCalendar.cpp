@@ -410,7 +410,7 @@ void frmCalendar::deleteSelectedDay()
 {
     if (module_.ScheduleBook.findDay(Dates::dateKey(selected_)) == ScheduleBook::EndRow)
         return;
-    frmDel::open(module_, selected_);
+    frmDel::open(module_, Dates::dateKey(selected_.year(), selected_.month(), selected_.day()));
 }
 
 void frmCalendar::closeEvent(QCloseEvent *event)

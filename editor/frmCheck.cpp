@@ -1,6 +1,7 @@
 #include "frmCheck.h"
 
 #include "Module1.h"
+#include "accessibility.h"
 #include "dialogparts.h"
 #include "look.h"
 
@@ -43,8 +44,10 @@ frmCheck::frmCheck(Module1 &module, QWidget *parent)
     // The title is the one place that names the day: it must show whole.
     Ui::makeRoomForTitle(*this);
     const DayRecord &day = module_.ScheduleBook.row(module_.CurrentRow);
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
         lblSuke[n - 1]->setText(day.entry(n));
+        Ui::nameByText(lblSuke[n - 1], day.entry(n));
+    }
 
     connect(btnCheck, &QPushButton::clicked, this, &frmCheck::btnCheck_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "frmDate.h"
 
 #include "Module1.h"
+#include "dates.h"
 #include "dialogparts.h"
 #include "frmAddSuke.h"
 
@@ -44,6 +45,12 @@ void frmDate::RefreshDateList()
     // keys move from it.
     if (lstDate->count())
         lstDate->setCurrentRow(0);
+}
+
+QString frmDate::selectedKey() const
+{
+    const QList<QListWidgetItem *> selected = lstDate->selectedItems();
+    return selected.isEmpty() ? QString() : Dates::slashDateToKey(selected.first()->text());
 }
 
 void frmDate::closeEvent(QCloseEvent *event)

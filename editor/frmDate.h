@@ -18,6 +18,9 @@ public:
     static constexpr int PaneWidth = 130;
     static constexpr int DesignedHeight = 303;
 
+    // The DateKey of the date selected in the list; "" when none is.
+    QString selectedKey() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,17 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void frmDel::open(Module1 &module, const QDate &date)
+void frmDel::open(Module1 &module, const QString &key)
 {
     // On the heap and discarded on closing: should the main window go while the
     // dialog runs, it takes the dialog with it.
-    auto *dialog = new frmDel(module, module.MainWindow);
-    if (date.isValid()) {
-        // Full boxes hand the focus on, as typed ones do.
-        dialog->date_.txtYear->setText(QString::number(date.year()));
-        dialog->date_.txtMonth->setText(QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')));
-        dialog->date_.txtDay->setText(QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
-    }
+    auto *dialog = new frmDel(module, key, module.MainWindow);
     dialog->exec();
     // Both dialogs going at once can leave the keyboard with no window at all; the
     // main window takes it back, as it does after the date dialog.
@@ -32,7 +26,7 @@ void frmDel::open(Module1 &module, const QDate &date)
     }
 }
 
-frmDel::frmDel(Module1 &module, QWidget *parent)
+frmDel::frmDel(Module1 &module, const QString &key, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
       date_(this, {"Label1", "Label2", "Label3", "Label4"}),
@@ -50,6 +44,7 @@ frmDel::frmDel(Module1 &module, QWidget *parent)
     prompt->setObjectName(QStringLiteral("Label5"));
     layout->addWidget(prompt);
     date_.layOut(layout, Command1, Command2);
+    date_.showDate(key);
 
     connect(Command1, &QPushButton::clicked, this, &frmDel::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,7 +2,6 @@
 
 #include "dialogparts.h"
 
-#include <QDate>
 #include <QDialog>
 
 class Module1;
@@ -14,12 +13,12 @@ class frmDel : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows a fresh dialog modally over the main window, its boxes holding `date`
-    // when one is given (the focus then goes on to "確認"); returns when it has closed.
-    static void open(Module1 &module, const QDate &date = QDate());
+    // Shows a fresh dialog modally over the main window, its boxes holding the day
+    // `key` (a DateKey, or "" for empty boxes); returns when it has closed.
+    static void open(Module1 &module, const QString &key = QString());
 
 private:
-    frmDel(Module1 &module, QWidget *parent);
+    frmDel(Module1 &module, const QString &key, QWidget *parent);
 
     void Command1_Click();
 

@@ -1,6 +1,7 @@
 #include "frmHelp.h"
 
 #include "guide.h"
+#include "look.h"
 
 #include <QFileInfo>
 #include <QTextBlock>
@@ -14,6 +15,15 @@ namespace {
 // following a link reads it again.
 class GuideBrowser : public QTextBrowser
 {
+public:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::MarkdownResource || loaded.typeId() != QMetaType::QByteArray)
+            return loaded;
+        return Ui::readableGuide(QString::fromUtf8(loaded.toByteArray()));
+    }
+
 protected:
     void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override
     {
@@ -36,6 +46,7 @@ frmHelp *frmHelp::open(QWidget *owner, const QString &guideFile)
     frmHelp *window = owner->findChild<frmHelp *>(QString(), Qt::FindDirectChildrenOnly);
     if (!window || !window->isVisible()) {
         window = new frmHelp(owner);
+        Ui::centreOnScreen(*window);
         window->txtGuide->setSource(QUrl::fromLocalFile(guide.absoluteFilePath()),
                                     QTextDocument::MarkdownResource);
         // The guide's own title, its first line.

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "Module1.h"
+#include "dates.h"
 #include "frmAddSuke.h"
 #include "frmCalendar.h"
 #include "frmDate.h"
@@ -67,6 +68,10 @@ frmMain::frmMain(Module1 &module, QWidget *parent)
     // The date list pane is a child window too; it must never be maximised along
     // with an editing window.
     workspace_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // An editing window that reaches past the workspace's edge, as on a small
+    // screen, is scrolled to.
+    workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->viewport()->installEventFilter(this);
     setCentralWidget(workspace_);
     // The program's icon for the editing windows' title bars (addEditingWindow).
@@ -121,6 +126,7 @@ void frmMain::buildMenus()
                    QStringLiteral("mnuNew"));
     mnuSave = named(mnuFile->addAction(QStringLiteral("書き込み(&S)"), this, &frmMain::Save),
                     QStringLiteral("mnuSave"));
+    mnuSave->setShortcut(Qt::CTRL | Qt::Key_S);
     named(mnuFile->addSeparator(), QStringLiteral("mnuSep2"));
     mnuExit = named(mnuFile->addAction(QStringLiteral("終了(&X)"), this, &QWidget::close),
                     QStringLiteral("mnuExit"));
@@ -334,12 +340,22 @@ void frmMain::Save()
 
 void frmMain::AddOrChangeDay()
 {
-    frmNew::open(module_);
+    frmNew::open(module_, selectedKey());
 }
 
 void frmMain::DeleteDay()
 {
-    frmDel::open(module_);
+    frmDel::open(module_, selectedKey());
+}
+
+QString frmMain::selectedKey() const
+{
+    // The month view's day while the user works in it, else the date list's.
+    if (calendar_ && calendar_->isVisible() && workspace_->activeSubWindow() == calendar_) {
+        const QDate date = calendar_->selectedDate();
+        return Dates::dateKey(date.year(), date.month(), date.day());
+    }
+    return module_.DateList ? module_.DateList->selectedKey() : QString();
 }
 
 void frmMain::ShowCalendar(bool shown)
@@ -450,6 +466,11 @@ void frmMain::showEvent(QShowEvent *event)
     if (centred_)
         return;
     centred_ = true;
+    // On a small screen, or at a large scale, the room kept beside the date list for
+    // an editing window gives way, so that the main window fits the screen; what
+    // lies beyond the workspace's edge is scrolled to.
+    const QSize chrome = size() - workspace_->size();
+    workspace_->setMinimumSize(workspace_->minimumSize().boundedTo(Ui::roomOnScreen(*this) - chrome));
     Ui::centreOnScreen(*this);
 }
 

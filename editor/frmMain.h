@@ -65,6 +65,9 @@ private:
     // and moves the editing windows out of its way.
     void ArrangeDateList();
     void readerStartupToggled(bool checked);
+    // The day the date dialog and the deletion dialog start from: the DateKey of the
+    // date selected in the date list, or "".
+    QString selectedKey() const;
     // Whether closing now would ask; and the question itself, true when the
     // editor may end.
     bool closingAsks() const;

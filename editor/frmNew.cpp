@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmNew *frmNew::open(Module1 &module)
+frmNew *frmNew::open(Module1 &module, const QString &key)
 {
     const auto open = module.MainWindow->findChildren<frmNew *>(QString(), Qt::FindDirectChildrenOnly);
     for (frmNew *dialog : open) {
@@ -22,7 +22,7 @@ frmNew *frmNew::open(Module1 &module)
             return dialog;
         }
     }
-    auto *dialog = new frmNew(module, module.MainWindow);
+    auto *dialog = new frmNew(module, key, module.MainWindow);
     dialog->show();
     // The keyboard goes to the new dialog's year box at once, whatever the desktop's
     // focus rules for new windows.
@@ -30,7 +30,7 @@ frmNew *frmNew::open(Module1 &module)
     return dialog;
 }
 
-frmNew::frmNew(Module1 &module, QWidget *parent)
+frmNew::frmNew(Module1 &module, const QString &key, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
       date_(this, {"Label4", "Label1", "Label2", "Label3"}),
@@ -46,6 +46,7 @@ frmNew::frmNew(Module1 &module, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     date_.layOut(layout, Command1, Command2);
+    date_.showDate(key);
 
     connect(Command1, &QPushButton::clicked, this, &frmNew::Command1_Click);
     // "キャンセル", Escape and the close box all just discard the dialog.
@@ -83,7 +84,15 @@ bool frmNew::openDay(Module1 &module, QWidget *parent, int year, int month, int 
 
     const int row = module.CurrentRow;
     const bool stored = row != ScheduleBook::EndRow;
-    if (stored || (Dates::isRealDate(year, month, day) && QDate(year, month, day) >= module.clock().today())) {
+    const bool newDay = !stored && Dates::isRealDate(year, month, day)
+        && QDate(year, month, day) >= module.clock().today();
+    // A new day that the book has no room for is refused before its entries are
+    // typed, with the message the editing window's OK gives.
+    if (newDay && module.ScheduleBook.findRowFor(module.CurrentKey) == ScheduleBook::EndRow) {
+        module.boxes().tell(parent, Module1::AppTitle, QStringLiteral("スケジュールがいっぱいで登録できません"));
+        return false;
+    }
+    if (stored || newDay) {
         module.PresetEntries = true;
         frmAddSuke *window = frmAddSuke::open(module);
         if (stored)

@@ -14,8 +14,9 @@ class frmNew : public QDialog
 {
     Q_OBJECT
 public:
-    // Shows a fresh dialog over the main window, or brings forward the open one.
-    static frmNew *open(Module1 &module);
+    // Shows a fresh dialog over the main window, its boxes holding the day `key` (a
+    // DateKey, or "" for empty boxes), or brings forward the open one.
+    static frmNew *open(Module1 &module, const QString &key = QString());
 
     // What OK does with the date it reads: opens an editing window for the day, with
     // its stored entries when the book holds it, empty for a new real day from today
@@ -24,7 +25,7 @@ public:
     static bool openDay(Module1 &module, QWidget *parent, int year, int month, int day);
 
 private:
-    frmNew(Module1 &module, QWidget *parent);
+    frmNew(Module1 &module, const QString &key, QWidget *parent);
 
     void Command1_Click();
 

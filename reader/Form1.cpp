@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 #if QT_CONFIG(sessionmanager)
@@ -112,7 +113,7 @@ bool Form1::returnGate(const SettingsStore &settings, const Clock &clock)
 
 Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
              QString productFolder, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    : Ui::FrameWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , clock_(clock)
@@ -129,29 +130,34 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     const QFont headingFont = Ui::japaneseFont(14.25, true);
     const QFont entryFont = Ui::japaneseFont(15.75);
 
-    lblYear = makeNumberLabel(this, QStringLiteral("lblYear"), headingFont, QStringLiteral("0000"));
-    lblMonth = makeNumberLabel(this, QStringLiteral("lblMonth"), headingFont, QStringLiteral("00"));
-    lblDay = makeNumberLabel(this, QStringLiteral("lblDay"), headingFont, QStringLiteral("00"));
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(0);
-    heading->addWidget(lblYear);
-    heading->addWidget(makeLabel(this, QStringLiteral("Label3"), QStringLiteral("年"), headingFont));
-    heading->addWidget(lblMonth);
-    heading->addWidget(makeLabel(this, QStringLiteral("Label5"), QStringLiteral("月"), headingFont));
-    heading->addWidget(lblDay);
-    heading->addWidget(makeLabel(this, QStringLiteral("Label7"), QStringLiteral("日"), headingFont));
-    heading->addWidget(makeLabel(this, QStringLiteral("Label1"), QStringLiteral("のスケジュール"), headingFont));
+    // The labels of the heading on screen, read as one: "2000年5月7日のスケジュール 日曜日 こどもの日".
+    heading_ = new Ui::LabelLine(this);
+    heading_->setObjectName(QStringLiteral("Heading"));
+    lblYear = makeNumberLabel(heading_, QStringLiteral("lblYear"), headingFont, QStringLiteral("0000"));
+    auto *headingLayout = new QHBoxLayout(heading_);
+    headingLayout->setContentsMargins(0, 0, 0, 0);
+    headingLayout->setSpacing(0);
+    headingLayout->addWidget(lblYear);
+    headingLayout->addWidget(makeLabel(heading_, QStringLiteral("Label3"), QStringLiteral("年"), headingFont));
+    lblMonth = makeNumberLabel(heading_, QStringLiteral("lblMonth"), headingFont, QStringLiteral("00"));
+    headingLayout->addWidget(lblMonth);
+    headingLayout->addWidget(makeLabel(heading_, QStringLiteral("Label5"), QStringLiteral("月"), headingFont));
+    lblDay = makeNumberLabel(heading_, QStringLiteral("lblDay"), headingFont, QStringLiteral("00"));
+    headingLayout->addWidget(lblDay);
+    headingLayout->addWidget(makeLabel(heading_, QStringLiteral("Label7"), QStringLiteral("日"), headingFont));
+    headingLayout->addWidget(
+        makeLabel(heading_, QStringLiteral("Label1"), QStringLiteral("のスケジュール"), headingFont));
     // Beside the heading, the shown day's weekday and holiday.
-    lblWeekday = makeLabel(this, QStringLiteral("lblWeekday"), QString(), headingFont);
+    lblWeekday = makeLabel(heading_, QStringLiteral("lblWeekday"), QString(), headingFont);
     lblWeekday->setFixedWidth(QFontMetrics(headingFont).horizontalAdvance(QString(NoteWidthInCharacters, u'あ')));
-    heading->addSpacing(QFontMetrics(headingFont).horizontalAdvance(u'あ') / 2);
-    heading->addWidget(lblWeekday);
-    heading->addStretch();
+    headingLayout->addSpacing(QFontMetrics(headingFont).horizontalAdvance(u'あ') / 2);
+    headingLayout->addWidget(lblWeekday);
+    headingLayout->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     // The window keeps the size its contents need; it cannot be resized.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(heading);
+    layout->addWidget(heading_);
 
     const QStringList frameTitles = {QStringLiteral("スケジュール１"), QStringLiteral("スケジュール２"),
                                      QStringLiteral("スケジュール３"), QStringLiteral("スケジュール４")};
@@ -164,8 +170,6 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
         QLabel *entry = makeLabel(frame, QStringLiteral("lblSuke%1").arg(n), QString(), entryFont);
         // A fixed size, so that no entry can change the window's size.
         entry->setFixedSize(entrySize);
-        // Spoken as the frame's title, then the whole entry.
-        entry->setAccessibleName(frameTitles[n - 1]);
         entry->installEventFilter(this);
         (new QVBoxLayout(frame))->addWidget(entry);
         lblSuke_[n - 1] = entry;
@@ -179,8 +183,11 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     cmdF = makePictureButton(this, QStringLiteral("cmdF"), QStringLiteral("翌日"));
     cmdFF = makePictureButton(this, QStringLiteral("cmdFF"), QStringLiteral("翌月"));
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {cmdRR, cmdR, Command1, Command2, cmdF, cmdFF})
+    for (QPushButton *button : {cmdRR, cmdR, Command1, Command2, cmdF, cmdFF}) {
+        // Enter presses the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         buttons->addWidget(button);
+    }
     layout->addLayout(buttons);
 
     Check1 = new QCheckBox(QStringLiteral("起動時に自動的に表示する"), this);
@@ -208,6 +215,8 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     connect(cmdR, &QPushButton::clicked, this, [this] { step(-1, 0); });
     connect(cmdRR, &QPushButton::clicked, this, [this] { step(0, -1); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    // Escape ends the reader as "終了" does.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(Command2, &QPushButton::clicked, this, &QWidget::showMinimized);
 }
 
@@ -293,7 +302,8 @@ void Form1::ShowSc(const QString &key)
         const bool cutOff = shown != entries[j];
         label->setText(shown);
         label->setToolTip(cutOff ? toolTipText(entries[j]) : QString());
-        label->setAccessibleDescription(entries[j].left(LabelLimit));
+        // Spoken as the whole entry, within its frame, which says which entry it is.
+        Ui::nameByText(label, entries[j].left(LabelLimit));
         // Only an entry that is cut off has more to show when it gets the focus.
         label->setFocusPolicy(cutOff ? Qt::TabFocus : Qt::NoFocus);
     }
@@ -345,6 +355,7 @@ void Form1::showHeading()
     lblWeekday->setAccessibleName(CalendarDay::spokenNote(shownDate_));
     Ui::showDayTone(*lblDay, shownDate_);
     Ui::showDayTone(*lblWeekday, shownDate_);
+    heading_->textsChanged();
 }
 
 void Form1::step(int days, int months)

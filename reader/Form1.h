@@ -1,9 +1,9 @@
 #pragma once
 
+#include "accessibility.h"
 #include "datafile.h"
 
 #include <QDate>
-#include <QWidget>
 
 #include <array>
 
@@ -25,7 +25,7 @@ using ReaderBook = DataFile::Records;
 
 // The reader's one window: the entries of one day, stepped by day or by month,
 // never to a day before today.
-class Form1 : public QWidget
+class Form1 : public Ui::FrameWindow
 {
     Q_OBJECT
 public:
@@ -76,6 +76,7 @@ private:
     // may write the setting.
     bool showing_ = false;
 
+    Ui::LabelLine *heading_;
     QLabel *lblYear;
     QLabel *lblMonth;
     QLabel *lblDay;

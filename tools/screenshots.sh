@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Remakes every picture of the users' guide in docs/screenshots/ from the real programs:
-# builds them, copies them into a temporary product folder with a sample data file,
-# starts a private X server with a window manager, runs each program there with a
-# fixed "today" and a temporary home folder, drives it with the keyboard and takes
-# its window with the frame. Nothing outside the temporary folder is touched except
-# the build folder and the pictures, which are replaced only when all were made.
+# Remakes every picture of the users' guide from the real programs: those of the
+# Linux programs in docs/screenshots/, or with "windows" those of the Windows build,
+# as Windows draws them (under Wine, which draws the title bars itself), in
+# docs/screenshots/windows/. Builds the programs, copies them into a temporary
+# product folder with a sample data file, starts a private X server with a window
+# manager, runs each program there with a fixed "today" and a temporary home folder
+# (and Wine prefix), drives it with the keyboard and takes its window with the
+# frame. Nothing outside the temporary folder is touched except the build folder
+# and the pictures, which are replaced only when all were made.
+#   screenshots.sh [windows]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build-shots"
-pictures="$root/docs/screenshots"
+system=${1:-linux}
+case "$system" in
+  linux) build="$root/build-shots" pictures="$root/docs/screenshots" exe="" ;;
+  windows) pictures="$root/docs/screenshots/windows" exe=".exe" ;;
+  *) echo "使い方: $0 [windows]" >&2; exit 2 ;;
+esac
 
 # The sample days lie around this date; the reader opens on it.
 today=2026-06-08
@@ -19,10 +27,20 @@ today=2026-06-08
 eval "$(sed -n -e '/^packages=(/,/^)/p' -e '/^install_missing() {/,/^}/p' "$root/tools/velmora.sh")"
 packages+=(xvfb openbox x11-utils xdotool imagemagick faketime libfaketime)
 
-install_missing
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 jobs=$(nproc)
-cmake --build "$build" --parallel $((jobs < 8 ? jobs : 8)) --target Velmo Lumetra Installer klarex
+if [ "$system" = windows ]; then
+  source "$root/tools/windows.sh"
+  # Wine's own fonts draw its title bars and their buttons.
+  packages+=("${windows_packages[@]}" fonts-wine)
+  install_missing
+  configure_windows
+  build=$windows_build
+  cmake --build "$build" --parallel "$windows_jobs" --target velmora_product Velmo Lumetra Installer klarex
+else
+  install_missing
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$build" --parallel $((jobs < 8 ? jobs : 8)) --target Velmo Lumetra Installer klarex
+fi
 
 work=$(mktemp -d)
 started=()
@@ -36,7 +54,11 @@ stop_programs() {
 }
 source "$root/tools/xserver.sh"
 # The clean-up runs to its end: waiting for a killed program reports its signal.
-trap 'set +e; stop_programs; xserver_stop; rm -rf "$work"' EXIT
+end_wine() {
+  [ "$system" != windows ] || WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null
+  return 0
+}
+trap 'set +e; stop_programs; end_wine; xserver_stop; rm -rf "$work"' EXIT
 
 product="$work/product"
 mkdir -p "$product" "$work/home" "$work/runtime" "$work/pictures"
@@ -70,6 +92,26 @@ unset SESSION_MANAGER
 
 xserver_start
 
+if [ "$system" = windows ]; then
+  # Japanese Windows (code page 932) from a private locale, as the Windows tests
+  # have it (tools/wine-run.sh); title bars that Wine draws as Windows does, not the
+  # window manager's.
+  locales=${XDG_CACHE_HOME:-$HOME/.cache}/velmora/locale
+  [ -e "$locales/ja_JP.UTF-8" ] || { mkdir -p "$locales" && localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8"; }
+  export LOCPATH=$locales LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='winemenubuilder.exe=d;mscoree=d;mshtml=d'
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  # Debian's Wine does not look for them where fonts-wine puts them: the buttons of
+  # the title bars are Marlett's.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  # One server for the whole run, and the Task Scheduler that setup registers its
+  # task with, as on Windows (see test_windows in tools/windows.sh).
+  wineserver -p
+  wine sc start Schedule >/dev/null 2>&1
+fi
+
 # Prints "x y width height" of a window (xwininfo's -id ID, or -root for the screen).
 geometry() {
   xwininfo "$@" | sed -n -e 's/^ *Absolute upper-left [XY]: *//p' \
@@ -82,8 +124,10 @@ faketime_library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$')
 # Starts a program of the product folder with the clock set to the morning of
 # $today (running on from there; timers keep the real clock) and sets $pid.
 start() {
+  local program=("$product/$1$exe")
+  [ "$system" != windows ] || program=(wine "$product/$1$exe")
   LD_PRELOAD="$faketime_library" FAKETIME="@$today 09:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    "$product/$1" >>"$work/programs.log" 2>&1 &
+    "${program[@]}" >>"$work/programs.log" 2>&1 &
   pid=$!
   started+=("$pid")
 }
@@ -99,10 +143,16 @@ patiently() {
 }
 
 # Prints the id of a shown window of process $1 whose title matches the regular
-# expression $2 and that is not window $3.
+# expression $2 and that is not window $3. Wine's windows are found by their titles
+# alone: one program runs at a time.
 find_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+  local id ids
+  if [ "$system" = windows ]; then
+    ids=$(xdotool search --onlyvisible --name . 2>/dev/null) || true
+  else
+    ids=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null) || true
+  fi
+  for id in $ids; do
     [ "$id" != "${3:-}" ] && [[ $(xdotool getwindowname "$id") =~ $2 ]] && { echo "$id"; return 0; }
   done
   return 1
@@ -153,7 +203,9 @@ shoot() {
   focus "$id"
   sleep 0.5 # the last key's repaint
   read -r x y width height < <(geometry -id "$id")
-  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  # No extents where nothing frames the window (Wine draws its own title bars).
+  read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,/ /gp')
+  left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
   x=$((x - left)) y=$((y - top)) width=$((width + left + right)) height=$((height + top + bottom))
   if [ "$x" -lt 0 ]; then width=$((width + x)) x=0; fi
   if [ "$y" -lt 0 ]; then height=$((height + y)) y=0; fi

@@ -3,7 +3,8 @@
 #   xserver_start   starts Xvfb on a free display and openbox on it, exports DISPLAY;
 #                   given a command, starts that as the window manager instead
 #   xserver_stop    stops both by process id (safe to call twice, and from a trap)
-# The server is 1280 × 1024 × 24, so pictures and placements are the same everywhere.
+# The server is 1280 × 1024 × 24, so pictures and placements are the same everywhere;
+# XSERVER_SCREEN=WIDTHxHEIGHT gives it another size.
 
 xserver_pids=()
 
@@ -11,7 +12,7 @@ xserver_start() {
   local ready
   ready=$(mktemp -u)
   mkfifo "$ready"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XSERVER_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
   xserver_pids+=($!)
   local display
   read -r -t 30 display <"$ready" || { rm -f "$ready"; echo "Xvfb did not start" >&2; xserver_stop; return 1; }

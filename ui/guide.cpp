@@ -1,6 +1,7 @@
 #include "guide.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +18,37 @@ QString headingAnchor(const QString &heading)
             anchor += c;
     }
     return anchor;
+}
+
+QString guideFor(const QString &markdown, const QString &system)
+{
+    static const QRegularExpression mark(QStringLiteral("\\s*<!-- (/?)(windows|linux) -->\\s*$"));
+    QStringList kept;
+    QString block; // the system whose block the lines are in, if any
+    for (const QString &line : markdown.split(u'\n')) {
+        const QRegularExpressionMatch found = mark.match(line);
+        if (!found.hasMatch()) {
+            if (block.isEmpty() || block == system)
+                kept.append(line);
+            continue;
+        }
+        const QString before = line.left(found.capturedStart());
+        if (!before.trimmed().isEmpty()) {
+            // A line of its own system.
+            if (found.captured(2) == system && (block.isEmpty() || block == system))
+                kept.append(before);
+        } else {
+            block = found.captured(1).isEmpty() ? found.captured(2) : QString();
+        }
+    }
+    return kept.join(u'\n');
+}
+
+QString readableGuide(QString markdown)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return markdown.replace(lineBreak, QString(QChar::LineSeparator));
 }
 
 void addHeadingAnchors(QTextDocument &document)

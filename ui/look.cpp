@@ -13,8 +13,10 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +25,74 @@
 #include <optional>
 
 namespace Ui {
+
+namespace {
+
+// The look of the system's own style, with focus that can always be seen: the
+// control that has the focus shows its focus frame from the moment its window
+// opens, not only once Tab has been pressed, and a default button that does not
+// have the focus is drawn as any other button, so that nothing but the focused
+// control looks as if it had the focus. (Enter still presses the default button.)
+class VisibleFocusStyle final : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QStyleOptionButton plain;
+        QProxyStyle::drawControl(element, withoutDefaultLook(option, plain), painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        QStyleOptionButton plain;
+        QProxyStyle::drawPrimitive(element, withoutDefaultLook(option, plain), painter, widget);
+    }
+
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (widget->isWindow())
+            widget->installEventFilter(&windowsShown_);
+    }
+
+    void unpolish(QWidget *widget) override
+    {
+        widget->removeEventFilter(&windowsShown_);
+        QProxyStyle::unpolish(widget);
+    }
+
+private:
+    // `option` as drawn: a copy in `plain` without the default look when it is a
+    // default button that lacks the focus.
+    static const QStyleOption *withoutDefaultLook(const QStyleOption *option, QStyleOptionButton &plain)
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (!button || !(button->features & QStyleOptionButton::DefaultButton) || (button->state & State_HasFocus))
+            return option;
+        plain = *button;
+        plain.features &= ~QStyleOptionButton::DefaultButton;
+        return &plain;
+    }
+
+    // Qt shows a window with its focus frames hidden until a key moves the focus;
+    // they are shown from the start.
+    class WindowsShown final : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        }
+    } windowsShown_;
+};
+
+}
 
 void setUpApplication(QApplication &app)
 {
@@ -41,8 +111,9 @@ void setUpApplication(QApplication &app)
                                 QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
     QApplication::setFont(japaneseFont(9));
+    QApplication::setStyle(new VisibleFocusStyle(QApplication::style()->name()));
     WindowSystem::showProgramIcon();
-    exposeWindowsAsFrames();
+    installAccessibleInterfaces();
 }
 
 FontLookUp::FontLookUp()
@@ -93,18 +164,61 @@ QMargins frameMargins(QWidget &window)
     return window.windowHandle()->frameMargins();
 }
 
-// Places the frame of `window` with its top left corner at `frameTopLeft`. The
-// window's own geometry leaves out the frame.
+QSize roomWithin(const QWidget &window, const QMargins &frame)
+{
+    return window.screen()->availableGeometry().size().shrunkBy(frame);
+}
+
+// Lays out every layout of `window` with the least room between and around its
+// items; for a window whose contents keep their size.
+void tighten(QWidget &window)
+{
+    const QList<QLayout *> layouts = window.findChildren<QLayout *>();
+    for (QLayout *layout : layouts) {
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(2);
+    }
+    for (QLayout *layout : layouts)
+        layout->activate();
+    window.layout()->activate();
+}
+
+// Makes `window` no larger than the available area of its screen leaves room for
+// inside `frame`, as far as its contents let it: a window that can be resized is
+// made smaller, one whose contents keep their size is laid out more tightly.
+void fitInto(QWidget &window, const QMargins &frame)
+{
+    const QSize room = roomWithin(window, frame);
+    if (window.width() <= room.width() && window.height() <= room.height())
+        return;
+    window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
+    if ((window.width() > room.width() || window.height() > room.height()) && window.layout())
+        tighten(window);
+}
+
+// Places the frame of `window` with its top left corner at `frameTopLeft`, or as
+// near as keeps it inside the available area, its title bar first. The window's
+// own geometry leaves out the frame.
 void moveFrameTo(QWidget &window, const QMargins &frame, QPoint frameTopLeft)
 {
+    const QRect area = window.screen()->availableGeometry();
+    const QSize outer = window.size().grownBy(frame);
+    frameTopLeft.setX(std::max(area.left(), std::min(frameTopLeft.x(), area.right() + 1 - outer.width())));
+    frameTopLeft.setY(std::max(area.top(), std::min(frameTopLeft.y(), area.bottom() + 1 - outer.height())));
     window.setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 }
 
+QSize roomOnScreen(QWidget &window)
+{
+    return roomWithin(window, frameMargins(window));
+}
+
 void centreOnScreen(QWidget &window)
 {
     const QMargins frame = frameMargins(window);
+    fitInto(window, frame);
     QRect outer = window.rect().marginsAdded(frame);
     outer.moveCenter(window.screen()->availableGeometry().center());
     moveFrameTo(window, frame, outer.topLeft());
@@ -113,6 +227,7 @@ void centreOnScreen(QWidget &window)
 void placeInTopRightCorner(QWidget &window)
 {
     const QMargins frame = frameMargins(window);
+    fitInto(window, frame);
     const QRect area = window.screen()->availableGeometry();
     const int outerWidth = window.width() + frame.left() + frame.right();
     moveFrameTo(window, frame, QPoint(area.x() + area.width() - outerWidth, area.y()));

@@ -49,10 +49,16 @@ private:
 };
 
 // Move `window`, frame and title bar included, to the middle or to the top right
-// corner of the available area of the screen it is on. Called before the window is
-// first shown, they measure the frame it will have, so it appears in its place.
+// corner of the available area of the screen it is on, first making it fit there
+// as far as its contents let it (smaller, or laid out more tightly). Called before
+// the window is first shown, they measure the frame it will have, so it appears in
+// its place.
 void centreOnScreen(QWidget &window);
 void placeInTopRightCorner(QWidget &window);
+
+// The largest size `window` can have with its frame inside the available area of
+// its screen.
+QSize roomOnScreen(QWidget &window);
 
 // The width `window` needs for its title bar to show its whole title beside the
 // window icon and the usual three buttons.

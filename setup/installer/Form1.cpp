@@ -16,7 +16,7 @@ namespace Installer {
 
 Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
              QWidget *parent)
-    : QWidget(parent), settings_(settings), messageBoxes_(messageBoxes),
+    : Ui::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes),
       productFolder_(std::move(productFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "accessibility.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace Installer {
 
 // The start window: announces the installation and leads on to the finish window.
 // It goes when closed.
-class Form1 : public QWidget
+class Form1 : public Ui::FrameWindow
 {
     Q_OBJECT
 public:

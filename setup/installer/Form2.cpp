@@ -2,6 +2,7 @@
 
 #include "installer/installer.h"
 
+#include "datafile.h"
 #include "look.h"
 #include "messageboxes.h"
 #include "platform.h"
@@ -10,6 +11,9 @@
 #include "shortcuttable.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,7 +22,7 @@ namespace Installer {
 
 Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
              QWidget *parent)
-    : QWidget(parent), settings_(settings), messageBoxes_(messageBoxes),
+    : Ui::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes),
       productFolder_(std::move(productFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,6 +65,36 @@ bool Form2::Cut(const QString &basyo, const QString &namae, const QString &links
                                       Platform::LinkTarget(linksaki), Platform::LinkArguments());
 }
 
+// The reader's first start at logon finds a data file with no days in it, so it
+// shows "スケジュールなし" rather than that the file is missing. A file of that name
+// that is there, or a link, is the user's and stays as it is; nothing is made
+// where the editor does not lie, which is no product folder.
+QStringList Form2::makeDataFile() const
+{
+    const QString path = Platform::fileInFolder(productFolder_, DataFile::FileName);
+    const auto there = [&path] {
+        const QFileInfo file(path);
+        return file.exists() || file.isSymLink();
+    };
+    if (there() || !QFileInfo(Platform::fileInFolder(productFolder_, Platform::programFileName(QStringLiteral("Velmo"))))
+                         .isFile())
+        return {};
+    QByteArray bytes;
+    DataFile::encode(DataFile::Records{}, bytes);
+    // Made new, never opened over something that came meanwhile.
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (written && file.error() == QFileDevice::NoError)
+            return {};
+        file.remove();
+    } else if (there()) {
+        return {};
+    }
+    return {QStringLiteral("スケジュールファイル「%1」").arg(QDir::toNativeSeparators(path))};
+}
+
 // What could not be made is named and no install marker is written, so that the
 // user can put it right and run setup again.
 void Form2::Command1_Click()
@@ -87,6 +121,7 @@ void Form2::Command1_Click()
     // Beside the Startup folder's shortcut: the reader also comes up on the first
     // return to the desktop of a day.
     failed += Platform::makeReturnStart(productFolder_);
+    failed += makeDataFile();
     if (!failed.isEmpty()) {
         messageBoxes_.tell(this, ApplicationTitle,
                            QStringLiteral("次のものを作成できませんでした。\r\n%1\r\n"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "accessibility.h"
 
 class QCheckBox;
 class QKeyEvent;
@@ -16,7 +16,7 @@ namespace Installer {
 // The finish window: "完了" makes the program group, the shortcuts and the
 // settings, then the window closes and with it the installer. Closing it by its
 // close box makes and writes nothing. It goes when closed.
-class Form2 : public QWidget
+class Form2 : public Ui::FrameWindow
 {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ protected:
 
 private:
     void Command1_Click();
+    // Writes an empty data file beside the editor where there is none; what could
+    // not be made, named for the user.
+    QStringList makeDataFile() const;
 
     QCheckBox *chkDesk;
     QPushButton *Command1; // 完了

@@ -18,7 +18,7 @@ const QString ApplicationTitle = QStringLiteral("アンインストール");
 }
 
 Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *parent)
-    : QWidget(parent), settings_(settings), messageBoxes_(messageBoxes)
+    : Ui::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);

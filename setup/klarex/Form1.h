@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "accessibility.h"
 
 class QLabel;
 class QPushButton;
@@ -15,7 +15,7 @@ namespace Klarex {
 // The uninstaller's window: "実行" deletes the shortcuts, the settings and the
 // program group; "キャンセル" changes nothing. Either ends the program at once,
 // which the window leaves to its owner through endProgram().
-class Form1 : public QWidget
+class Form1 : public Ui::FrameWindow
 {
     Q_OBJECT
 public:

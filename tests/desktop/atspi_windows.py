@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # What a screen reader learns over AT-SPI about the windows of one process: for
-# each top-level window on screen its role and name, the controls in it that have
-# no name to speak, and the names of its tables' cells, in order. Prints JSON;
-# exits 3 when the process is not on the bus.
+# each top-level window on screen its role and name, every control on screen in it
+# with its role and name, the controls that have no name to speak, and the names
+# of its tables' cells, in order. Prints JSON; exits 3 when the process is not on
+# the bus.
 #   atspi_windows.py PID
 import json
 import sys
@@ -23,18 +24,19 @@ def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def look_through(accessible, path, unnamed, cells):
+def walk(accessible, path, controls, unnamed, cells, depth=0):
     for index in range(accessible.childCount):
         child = accessible.getChildAtIndex(index)
         if child is None or not showing(child):
             continue
         role = child.getRoleName()
         here = f"{path}/{role}[{index}]"
+        controls.append({"role": role, "name": child.name, "depth": depth})
         if role in NAMED_ROLES and not child.name:
             unnamed.append(here)
         if role == "table cell":
             cells.append(child.name)
-        look_through(child, here, unnamed, cells)
+        walk(child, here, controls, unnamed, cells, depth + 1)
 
 
 def application(pid):
@@ -61,9 +63,15 @@ def main():
         window = app.getChildAtIndex(index)
         if window is None or not showing(window):
             continue
-        unnamed, cells = [], []
-        look_through(window, window.getRoleName(), unnamed, cells)
-        windows.append({"role": window.getRoleName(), "name": window.name, "unnamed": unnamed, "cells": cells})
+        controls, unnamed, cells = [], [], []
+        walk(window, window.getRoleName(), controls, unnamed, cells)
+        windows.append({
+            "role": window.getRoleName(),
+            "name": window.name,
+            "controls": controls,
+            "unnamed": unnamed,
+            "cells": cells,
+        })
     json.dump(windows, sys.stdout, ensure_ascii=False)
     return 0
 

@@ -3,6 +3,7 @@
 // caption, and every control in it with a name to speak. The windows are asked
 // from outside, by atspi_windows.py, while this process serves the bus.
 
+#include "accessibletree.h"
 #include "editorfixture.h"
 #include "readeronlongentry.h"
 #include "frmCheck.h"
@@ -17,8 +18,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -27,6 +31,8 @@ struct SeenWindow
 {
     QString role;
     QString name;
+    // Each control on screen, in the order of the tree (accessibletree.h).
+    QStringList controls;
     QStringList unnamed;
     QStringList cells;
 };
@@ -52,6 +58,13 @@ QList<SeenWindow> windowsOnTheBus()
     const QJsonArray seen = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
     for (const QJsonValue &value : seen) {
         const QJsonObject window = value.toObject();
+        QStringList controls;
+        for (const QJsonValue &control : window.value(QLatin1String("controls")).toArray()) {
+            const QJsonObject seenControl = control.toObject();
+            controls.append(QString(2 * seenControl.value(QLatin1String("depth")).toInt(), u' ')
+                            + seenControl.value(QLatin1String("role")).toString() + u' '
+                            + seenControl.value(QLatin1String("name")).toString());
+        }
         QStringList unnamed;
         for (const QJsonValue &control : window.value(QLatin1String("unnamed")).toArray())
             unnamed.append(control.toString());
@@ -59,24 +72,29 @@ QList<SeenWindow> windowsOnTheBus()
         for (const QJsonValue &cell : window.value(QLatin1String("cells")).toArray())
             cells.append(cell.toString());
         windows.append({window.value(QLatin1String("role")).toString(),
-                        window.value(QLatin1String("name")).toString(), unnamed, cells});
+                        window.value(QLatin1String("name")).toString(), controls, unnamed, cells});
     }
     return windows;
 }
 
 // Fails unless exactly `expected` ("role name" each) are on screen, each control
-// in them named.
-void verifyWindows(QStringList expected)
+// in them named; gives back what was seen.
+QList<SeenWindow> verifyWindows(QStringList expected)
 {
     QStringList seen;
-    for (const SeenWindow &window : windowsOnTheBus()) {
+    const QList<SeenWindow> windows = windowsOnTheBus();
+    for (const SeenWindow &window : windows) {
         seen.append(window.role + u' ' + window.name);
-        QVERIFY2(window.unnamed.isEmpty(),
-                 qPrintable(window.name + QStringLiteral(": no name for ") + window.unnamed.join(u' ')));
+        if (!window.unnamed.isEmpty())
+            QTest::qFail(qPrintable(window.name + QStringLiteral(": no name for ") + window.unnamed.join(u' ')),
+                         __FILE__, __LINE__);
     }
     seen.sort();
     expected.sort();
-    QCOMPARE(seen, expected);
+    if (seen != expected)
+        QTest::qFail(qPrintable(QStringLiteral("on screen: ") + seen.join(QStringLiteral(", "))), __FILE__,
+                     __LINE__);
+    return windows;
 }
 
 void showAndWait(QWidget &window)
@@ -105,7 +123,9 @@ void AccessibilityTest::reader()
     TestSupport::ReaderOnLongEntry reader;
     QVERIFY(reader.load());
     showAndWait(*reader.window);
-    verifyWindows({QStringLiteral("frame Lumetra")});
+    const QList<SeenWindow> windows = verifyWindows({QStringLiteral("frame Lumetra")});
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(windows.first().controls, TestSupport::readerControls());
 }
 
 void AccessibilityTest::setup()
@@ -142,6 +162,18 @@ void AccessibilityTest::editor()
     frmVer::open(&window);
     verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 追加・変更"),
                    QStringLiteral("dialog バージョン情報")});
+    QVERIFY(!QTest::currentTestFailed());
+
+    // Each menu open in turn, below its entry in the menu bar, in no window of its own.
+    TestSupport::withEachMenuOpen(window.menuBar(), [](QMenu *, const QString &menu, const QStringList &entries) {
+        const QList<SeenWindow> windows =
+            verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 追加・変更"),
+                           QStringLiteral("dialog バージョン情報")});
+        QVERIFY(!QTest::currentTestFailed());
+        const auto main = std::find_if(windows.begin(), windows.end(),
+                                       [](const SeenWindow &seen) { return seen.role == u"frame"; });
+        QCOMPARE(TestSupport::belowMenu(main->controls, menu), TestSupport::openMenu(entries));
+    });
 }
 
 void AccessibilityTest::deletion()
@@ -157,8 +189,16 @@ void AccessibilityTest::deletion()
         module.CurrentRow = 1;
         auto *check = new frmCheck(module, deletion);
         showAndWait(*check);
-        verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 削除処理"),
-                       QStringLiteral("dialog 削除処理 - 2000/05/10 のスケジュール -")});
+        const QList<SeenWindow> windows =
+            verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 削除処理"),
+                           QStringLiteral("dialog 削除処理 - 2000/05/10 のスケジュール -")});
+        // The empty entries are said to be blank, not named as their frames.
+        for (const SeenWindow &window : windows) {
+            if (window.name.endsWith(u" -"))
+                QCOMPARE(window.controls.filter(QStringLiteral("  label ")),
+                         QStringList({QStringLiteral("  label 会議"), QStringLiteral("  label 空欄"),
+                                      QStringLiteral("  label 空欄"), QStringLiteral("  label 歯医者")}));
+        }
         seen = true;
         check->close();
         deletion->close();

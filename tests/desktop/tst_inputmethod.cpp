@@ -44,7 +44,8 @@ private slots:
 };
 
 // The date in full-width digits, as Mozc gives them while it writes kana, goes
-// into the date dialog's boxes; "kaigi", space and Return make 会議 in an entry.
+// into the date dialog's boxes; "kaigi", space and Return make 会議 in an entry,
+// where only the next Return moves on to the next entry.
 void InputMethodTest::dateAndEntryTypedInJapanese()
 {
     EditorTest::EditorFixture editor;
@@ -81,6 +82,11 @@ void InputMethodTest::dateAndEntryTypedInJapanese()
     QVERIFY(WindowManager::typeText(QStringLiteral("kaigi")));
     QVERIFY(WindowManager::pressKeys({QStringLiteral("space"), QStringLiteral("Return")}));
     QTRY_COMPARE(entry->text(), EditorTest::Meeting.text);
+    // The Return that committed stays in the entry; the next one moves on.
+    QVERIFY(entry->hasFocus());
+    QVERIFY(WindowManager::pressKeys({QStringLiteral("Return")}));
+    QTRY_COMPARE(QApplication::focusWidget(), editing->findChild<QLineEdit *>(QStringLiteral("txtSuke2")));
+    QCOMPARE(entry->text(), EditorTest::Meeting.text);
 }
 
 // With the input method that the environment chooses (QT_IM_MODULE).

@@ -92,11 +92,17 @@ void typeInto(QWidget *widget, const QString &text)
     }
 }
 
+// Types a date into the three boxes, each in place of what it held (selected, as
+// when Tab brings the user there); an empty text deletes what it held.
 void typeDate(const QWidget *dialog, const QString &year, const QString &month, const QString &day)
 {
-    typeInto(box(dialog, "txtYear"), year);
-    typeInto(box(dialog, "txtMonth"), month);
-    typeInto(box(dialog, "txtDay"), day);
+    for (const auto &[name, text] : {std::pair{"txtYear", year}, {"txtMonth", month}, {"txtDay", day}}) {
+        QLineEdit *dateBox = box(dialog, name);
+        dateBox->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(dateBox, Qt::Key_Backspace);
+        typeInto(dateBox, text);
+    }
 }
 
 void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Icon icon)
@@ -245,6 +251,8 @@ class tst_dialogs : public QObject
 private slots:
     void dateDialogLooks();
     void dateDialogFocusMoves();
+    void dialogsStartFromSelectedDate_data();
+    void dialogsStartFromSelectedDate();
     void fullWidthDigits_data();
     void fullWidthDigits();
     void dateDialogOpens_data();
@@ -263,8 +271,10 @@ private slots:
     void editingWindowDiscards_data();
     void editingWindowDiscards();
     void addingFromTheKeyboard();
+    void enterMovesThroughEntries();
     void fullBook_data();
     void fullBook();
+    void bookFillsWhileEditing();
     void entryCharacters_data();
     void entryCharacters();
     void inputMethodLookAlikes();
@@ -362,6 +372,78 @@ void tst_dialogs::dateDialogFocusMoves()
     FOCUS_IS(day);
     year->setText(QStringLiteral("2001"));
     FOCUS_IS(month);
+}
+
+void tst_dialogs::dialogsStartFromSelectedDate_data()
+{
+    QTest::addColumn<bool>("deletion");
+    QTest::newRow("F2") << false;
+    QTest::newRow("Del") << true;
+}
+
+void tst_dialogs::dialogsStartFromSelectedDate()
+{
+    QFETCH(bool, deletion);
+
+    EditorFixture fixture;
+    fixture.writeDataFile({May10, June1});
+    frmMain &window = fixture.start();
+    fixture.lstDate()->setCurrentRow(1);
+    const QStringList selected{QStringLiteral("2000"), QStringLiteral("06"), QStringLiteral("01")};
+
+    // The boxes hold the selected date, each selected as the focus reaches it, so
+    // that typing replaces it.
+    const auto check = [&](QWidget *dialog) {
+        QLineEdit *year = box(dialog, "txtYear");
+        FOCUS_IS(year);
+        QCOMPARE(QStringList({year->text(), box(dialog, "txtMonth")->text(), box(dialog, "txtDay")->text()}),
+                 selected);
+        QCOMPARE(year->selectedText(), QStringLiteral("2000"));
+        QTest::keyClicks(year, "2000");
+        FOCUS_IS(box(dialog, "txtMonth"));
+        QCOMPARE(box(dialog, "txtMonth")->selectedText(), QStringLiteral("06"));
+        QTest::keyClicks(QApplication::focusWidget(), "05");
+        FOCUS_IS(box(dialog, "txtDay"));
+        QCOMPARE(box(dialog, "txtDay")->selectedText(), QStringLiteral("01"));
+        QTest::keyClicks(QApplication::focusWidget(), "10");
+        FOCUS_IS(button(dialog, "Command1"));
+    };
+    if (deletion) {
+        bool confirmed = false;
+        deleteDay(window, [&](frmDel *dialog) {
+            check(dialog);
+            onModal<frmCheck>([&](frmCheck *confirmation) {
+                confirmed = confirmation->windowTitle().contains(u"2000/05/10");
+                confirmation->reject();
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            dialog->reject();
+        });
+        QVERIFY(confirmed);
+    } else {
+        frmNew *dialog = openDateDialog(window);
+        QVERIFY(dialog);
+        check(dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(editingWindows(window).size(), 1);
+        QCOMPARE(editingWindows(window).first()->windowTitle(), QStringLiteral("2000/05/10のスケジュール"));
+    }
+
+    // With no date selected the boxes start empty.
+    fixture.lstDate()->clearSelection();
+    if (deletion) {
+        deleteDay(window, [](frmDel *dialog) {
+            QCOMPARE(box(dialog, "txtYear")->text(), QString());
+            QCOMPARE(box(dialog, "txtDay")->text(), QString());
+            dialog->reject();
+        });
+    } else {
+        frmNew *dialog = openDateDialog(window);
+        QVERIFY(dialog);
+        QCOMPARE(box(dialog, "txtYear")->text(), QString());
+        QCOMPARE(box(dialog, "txtDay")->text(), QString());
+    }
+    QVERIFY(fixture.boxes.shown().isEmpty());
 }
 
 void tst_dialogs::fullWidthDigits_data()
@@ -756,6 +838,36 @@ void tst_dialogs::addingFromTheKeyboard()
     QVERIFY(window.isVisible());
 }
 
+void tst_dialogs::enterMovesThroughEntries()
+{
+    EditorFixture fixture;
+    frmMain &window = fixture.start();
+    QPointer<frmAddSuke> editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
+    FOCUS_IS(entryBox(editing, 1));
+
+    // An Enter that an input method passes on while composing only commits.
+    QInputMethodEvent composing(QStringLiteral("かいぎ"), {});
+    QApplication::sendEvent(entryBox(editing, 1), &composing);
+    QTest::keyClick(entryBox(editing, 1), Qt::Key_Return);
+    FOCUS_IS(entryBox(editing, 1));
+    commitText(entryBox(editing, 1), Meeting.text);
+    FOCUS_IS(entryBox(editing, 1));
+    QCOMPARE(entryBox(editing, 1)->text(), Meeting.text);
+
+    // Enter moves on from each entry to the next, from the last to OK, which it presses.
+    for (int n = 2; n <= 4; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        FOCUS_IS(entryBox(editing, n));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    FOCUS_IS(button(editing, "Command1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!editing);
+    QCOMPARE(fixture.dateListItems(), QStringList{"2000/05/10"});
+    QCOMPARE(entriesOf(fixture.module().ScheduleBook.row(1)), QStringList({Meeting.text, {}, {}, {}}));
+    Q_UNUSED(window);
+}
+
 void tst_dialogs::fullBook_data()
 {
     QTest::addColumn<QString>("key");
@@ -763,9 +875,9 @@ void tst_dialogs::fullBook_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<Icon>("icon");
 
-    // The book holds 2000/05/07 to 2000/08/14.
-    QTest::newRow("new day") << "20000820" << Meeting.text << BookFull << Icon::None;
-    QTest::newRow("new day with a double quote") << "20000820" << "a\"b" << BookFull << Icon::None;
+    // The book holds 2000/05/07 to 2000/08/14. A new day is refused in the date
+    // dialog, before its entries are typed (no entry is given then).
+    QTest::newRow("new day") << "20000820" << QString() << BookFull << Icon::None;
     QTest::newRow("stored day with a double quote") << "20000610" << "a\"b" << refused("\"") << Icon::Exclamation;
     QTest::newRow("stored day") << "20000814" << Meeting.text << QString() << Icon::None;
 }
@@ -782,10 +894,19 @@ void tst_dialogs::fullBook()
     frmMain &window = fixture.start();
     const ScheduleBook before = fixture.module().ScheduleBook;
 
-    // The date dialog still opens a new future day.
     frmNew *dialog = openDateDialog(window);
     QVERIFY(dialog);
     typeDate(dialog, key.left(4), key.mid(4, 2), key.right(2));
+    if (entry.isEmpty()) {
+        fixture.boxes.answer(Answer::Ok);
+        QTest::keyClick(button(dialog, "Command1"), Qt::Key_Return);
+        checkBox(fixture.boxes, 0, message, icon);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(box(dialog, "txtDay")->text(), key.right(2));
+        QVERIFY(editingWindows(window).isEmpty());
+        QVERIFY(fixture.module().ScheduleBook == before);
+        return;
+    }
     QTest::keyClick(button(dialog, "Command1"), Qt::Key_Return);
     QTRY_COMPARE(editingWindows(window).size(), 1);
     QPointer<frmAddSuke> editing = editingWindows(window).first();
@@ -809,6 +930,28 @@ void tst_dialogs::fullBook()
     QCOMPARE(entryBox(editing, 1)->text(), entry);
     QVERIFY(book == before);
     QVERIFY(book.row(ScheduleBook::EndRow).isFree());
+}
+
+void tst_dialogs::bookFillsWhileEditing()
+{
+    // Two new days opened with room for one: the second OK finds the book full.
+    EditorFixture fixture;
+    fixture.writeDataFile(hundredDays().mid(0, 99));
+    frmMain &window = fixture.start();
+    QPointer<frmAddSuke> first = openEditingWindow(fixture.module(), QStringLiteral("20000820"));
+    QPointer<frmAddSuke> second = openEditingWindow(fixture.module(), QStringLiteral("20000821"));
+    typeInto(entryBox(second, 1), Meeting.text);
+    QTest::mouseClick(button(second, "Command1"), Qt::LeftButton);
+    QTRY_VERIFY(!second);
+    const ScheduleBook before = fixture.module().ScheduleBook;
+    fixture.boxes.answer(Answer::Ok);
+    typeInto(entryBox(first, 1), Meeting.text);
+    QTest::mouseClick(button(first, "Command1"), Qt::LeftButton);
+    checkBox(fixture.boxes, 0, BookFull, Icon::None);
+    QVERIFY(first && first->isVisible());
+    QVERIFY(fixture.module().ScheduleBook == before);
+    QCOMPARE(fixture.dateListItems().size(), 100);
+    Q_UNUSED(window);
 }
 
 void tst_dialogs::entryCharacters_data()
@@ -1134,7 +1277,9 @@ void tst_dialogs::deletionDialogLooks()
         QVERIFY(dialog->isModal());
         checkFixedFrame(dialog);
         QCOMPARE(TestSupport::unnamedControls(dialog), QString());
-        QCOMPARE(labelTexts(dialog), QStringList({"削除する日付を入力してください", "西暦", "年", "月", "日", ""}));
+        // It starts from the day selected in the date list, its weekday shown.
+        QCOMPARE(labelTexts(dialog),
+                 QStringList({"削除する日付を入力してください", "西暦", "年", "月", "日", "2000/05/10（水）"}));
         QLineEdit *year = box(dialog, "txtYear");
         QLineEdit *month = box(dialog, "txtMonth");
         QLineEdit *day = box(dialog, "txtDay");

@@ -318,8 +318,11 @@ void tst_frmCalendar::deletesDays()
         QCOMPARE(find<QLineEdit>(dialog, QStringLiteral("txtMonth"))->text(), QStringLiteral("01"));
         QCOMPARE(find<QLineEdit>(dialog, QStringLiteral("txtDay"))->text(), QStringLiteral("14"));
         QCOMPARE(find<QLabel>(dialog, QStringLiteral("lblWeekday"))->text(), QStringLiteral("2030/01/14（月）成人の日"));
-        // The focus went on to "確認": Enter, then "削除" in the confirmation window.
-        QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>(dialog, QStringLiteral("Command1")));
+        // The year is selected, so that typing replaces the date; Enter confirms it,
+        // then "削除" in the confirmation window.
+        QLineEdit *year = find<QLineEdit>(dialog, QStringLiteral("txtYear"));
+        QTRY_COMPARE(QApplication::focusWidget(), year);
+        QCOMPARE(year->selectedText(), QStringLiteral("2030"));
         onModal<frmCheck>([](frmCheck *check) { QTest::keyClick(check, Qt::Key_Return); });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });

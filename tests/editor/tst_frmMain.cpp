@@ -1,4 +1,5 @@
 #include "editorfixture.h"
+#include "guidetables.h"
 
 #include "atomicwrite.h"
 
@@ -29,8 +30,8 @@
 
 #include <cerrno>
 #ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/resource.h>
+#include "filesizelimit.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -106,30 +107,6 @@ QList<T *> visibleWindows()
     return found;
 }
 
-#ifndef Q_OS_WIN
-// Makes every write of this process longer than `bytes` fail, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-#endif
 
 }
 
@@ -299,7 +276,7 @@ void tst_frmMain::startUpWriteFails()
     const QByteArray before = editor.dataFile();
     editor.boxes.answer(Answer::Ok);
     {
-        FileSizeLimit limit(100);
+        TestSupport::FileSizeLimit limit(100);
         editor.start();
     }
     QCOMPARE(editor.boxes.shown().size(), 1);
@@ -344,7 +321,7 @@ void tst_frmMain::menus()
     struct Entry { QString name; QString caption; QKeySequence shortcut; };
     const QList<QPair<QString, QList<Entry>>> menus = {
         {u"mnuFile"_s,
-         {{u"mnuNew"_s, "新規作成(&N)", {}}, {u"mnuSave"_s, "書き込み(&S)", {}}, {u"mnuSep2"_s, {}, {}},
+         {{u"mnuNew"_s, "新規作成(&N)", {}}, {u"mnuSave"_s, "書き込み(&S)", Qt::CTRL | Qt::Key_S}, {u"mnuSep2"_s, {}, {}},
           {u"mnuExit"_s, "終了(&X)", {}}}},
         {u"mnuSuke"_s,
          {{u"mnuAdd"_s, "スケジュールの追加・変更(&A)...", Qt::Key_F2},
@@ -606,13 +583,17 @@ void tst_frmMain::newBook()
 void tst_frmMain::save_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::newRow("Yes") << Answer::Yes;
-    QTest::newRow("No") << Answer::No;
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("Yes") << Answer::Yes << false;
+    QTest::newRow("No") << Answer::No << false;
+    QTest::newRow("Ctrl+S in an editing window, Yes") << Answer::Yes << true;
+    QTest::newRow("Ctrl+S in an editing window, No") << Answer::No << true;
 }
 
 void tst_frmMain::save()
 {
     QFETCH(Answer, answer);
+    QFETCH(bool, byKeys);
 
     EditorFixture editor;
     editor.writeDataFile({May10});
@@ -621,7 +602,14 @@ void tst_frmMain::save()
     putDay(editor.module(), "20000520", Plan.text);
 
     editor.boxes.answer(answer);
-    chooseFromMenu(&window, Qt::Key_F, {Qt::Key_S});
+    if (byKeys) {
+        QTest::keyClick(editor.lstDate(), Qt::Key_Return);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == u"txtSuke1"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    } else {
+        chooseFromMenu(&window, Qt::Key_F, {Qt::Key_S});
+    }
+    QCOMPARE(editor.boxes.shown().size(), 1);
     const Ui::Message question = editor.boxes.shown().first().message;
     QCOMPARE(question.text, SaveQuestion);
     QCOMPARE(question.buttons, Ui::Buttons::YesNo);
@@ -907,6 +895,18 @@ void tst_frmMain::helpShowsTheGuide()
         }
     }
     QCOMPARE(pictures, 8);
+
+    // Every row of every table, each message whole, also those with line breaks.
+    const QString markdown = QString::fromUtf8(TestSupport::readFile(product + QStringLiteral("/README.ja.md")));
+    const TestSupport::TableRows tables = TestSupport::markdownTables(markdown);
+    QVERIFY(tables.size() >= 6);
+    QCOMPARE(TestSupport::documentTables(*document), tables);
+#ifdef Q_OS_WIN
+    // The page that the zip holds beside it, as a browser is given it.
+    QTextDocument page;
+    page.setHtml(QString::fromUtf8(TestSupport::readFile(product + QStringLiteral("/README.ja.html"))));
+    QCOMPARE(TestSupport::documentTables(page), tables);
+#endif
 
     // Tab reaches the first link of the contents, Enter follows it to its heading.
     QTRY_VERIFY(guide->hasFocus());

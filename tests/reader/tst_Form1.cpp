@@ -203,6 +203,7 @@ private slots:
     void navigation();
     void weekdayBesideHeading();
     void keyboard();
+    void enterAndEscape();
     void cutOffEntryByKeyboard();
     void minimise();
     void closing_data();
@@ -856,6 +857,42 @@ void Form1Test::keyboard()
     QCOMPARE(reader.startup(), QStringLiteral("no"));
 }
 
+void Form1Test::enterAndEscape()
+{
+    Reader reader(QDate(2000, 5, 7));
+    reader.writeData(bookFile({}));
+    reader.open();
+    const auto enterOn = [&](const char *name) {
+        reader.button(QLatin1String(name))->setFocus(Qt::TabFocusReason);
+        Reader::press(Qt::Key_Return);
+    };
+
+    // Enter presses the button that has the focus, whichever it is.
+    enterOn("cmdF");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 8)));
+    enterOn("cmdFF");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 6, 8)));
+    enterOn("cmdRR");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 8)));
+    enterOn("cmdR");
+    QCOMPARE(reader.heading(), headingOf(QDate(2000, 5, 7)));
+    enterOn("Command2");
+    QVERIFY(reader.window->isMinimized());
+    reader.window->showNormal();
+    QVERIFY(QTest::qWaitForWindowActive(reader.window.get()));
+    enterOn("Command1");
+    QVERIFY(!reader.window->isVisible());
+
+    // Escape ends the reader as "終了" does, closing and all.
+    Reader again(QDate(2000, 5, 7));
+    again.writeData(bookFile({}));
+    again.open();
+    again.check1()->setChecked(false);
+    Reader::press(Qt::Key_Escape);
+    QVERIFY(!again.window->isVisible());
+    QCOMPARE(again.startup(), QStringLiteral("no"));
+}
+
 void Form1Test::cutOffEntryByKeyboard()
 {
     Reader reader(QDate(2000, 5, 7));
@@ -866,11 +903,12 @@ void Form1Test::cutOffEntryByKeyboard()
     auto *cut = reader.find<QLabel>(QStringLiteral("lblSuke2"));
     auto *whole = reader.find<QLabel>(QStringLiteral("lblSuke1"));
 
-    // Named by their frames, the whole entry in the description, for screen readers.
-    QCOMPARE(whole->accessibleName(), QStringLiteral("スケジュール１"));
-    QCOMPARE(cut->accessibleName(), QStringLiteral("スケジュール２"));
-    QCOMPARE(cut->accessibleDescription(), longEntry);
-    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblSuke3"))->accessibleDescription(), QString());
+    // Named by their whole entries for screen readers, also where cut off on screen;
+    // a blank entry is said to be blank.
+    QCOMPARE(whole->accessibleName(), QStringLiteral("短い"));
+    QCOMPARE(cut->accessibleName(), longEntry);
+    QVERIFY(cut->text() != longEntry);
+    QCOMPARE(reader.find<QLabel>(QStringLiteral("lblSuke3"))->accessibleName(), QStringLiteral("空欄"));
 
     // Tab reaches the one entry that is cut off, after the check box and before the
     // buttons, and shows its whole text.
@@ -891,7 +929,7 @@ void Form1Test::cutOffEntryByKeyboard()
     // A day whose entries all fit takes the entry out of the ring again.
     reader.click(QStringLiteral("cmdF"));
     QCOMPARE(cut->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(cut->accessibleDescription(), QStringLiteral("スケジュールなし"));
+    QCOMPARE(cut->accessibleName(), QStringLiteral("スケジュールなし"));
 }
 
 void Form1Test::minimise()

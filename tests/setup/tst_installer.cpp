@@ -12,6 +12,9 @@
 #include "setupruns.h"
 #include "setuptesting.h"
 #include "testmain.h"
+#ifndef Q_OS_WIN
+#include "filesizelimit.h"
+#endif
 
 #include <QCheckBox>
 #include <QDir>
@@ -98,6 +101,9 @@ private slots:
     void failuresAreNamed();
     void keyboardOnly();
     void enterOnTheCheckBoxFinishes();
+    void dataFileWhereThereIsNone_data();
+    void dataFileWhereThereIsNone();
+    void dataFileCannotBeWritten();
 };
 
 void InstallerTest::windows()
@@ -531,6 +537,86 @@ void InstallerTest::enterOnTheCheckBoxFinishes()
     QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
     QVERIFY(!QFileInfo::exists(user.windowsDesktop() + QStringLiteral("/Velmora.lnk")));
 }
+
+void InstallerTest::dataFileWhereThereIsNone_data()
+{
+    QTest::addColumn<QString>("there"); // what lies at velmo.dat before
+    QTest::newRow("nothing") << "";
+    QTest::newRow("a data file") << "file";
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a link to nothing") << "dangling link";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("nothing, and no editor beside it") << "no editor";
+}
+
+// The reader's first start after setup finds a data file: setup writes one with 100
+// free records, as the editor writes an empty book, where nothing of that name is;
+// whatever is there stays as it was.
+void InstallerTest::dataFileWhereThereIsNone()
+{
+    QFETCH(QString, there);
+    UserFolders user;
+    SettingsStore settings(user.config());
+    SetupTesting::ProductFolder product(QStringLiteral("velmora"));
+    QVERIFY(product.isValid());
+    const QString data = product.path() + QStringLiteral("velmo.dat");
+    const QString target = product.path() + QStringLiteral("elsewhere.dat");
+    QVERIFY(QFile::remove(data));
+    if (there == u"file")
+        TestSupport::writeFile(data, "\"20000507\",\"朝会\"\r\n");
+    if (there == u"link" || there == u"dangling link")
+        QVERIFY(QFile::link(target, data));
+    if (there == u"link")
+        TestSupport::writeFile(target, "the user's");
+    if (there == u"folder")
+        QVERIFY(QDir().mkdir(data));
+    if (there == u"no editor")
+        QVERIFY(QFile::remove(product.path() + QStringLiteral("Velmo")));
+    const QMap<QString, QByteArray> before = product.contents();
+
+    SetupTesting::runSetup(settings, product.path(), false);
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
+    QMap<QString, QByteArray> expected = before;
+    if (there.isEmpty()) {
+        QByteArray empty;
+        for (int record = 0; record < 100; ++record)
+            empty += "\"\",\"\",\"\",\"\",\"\"\r\n";
+        expected.insert(QStringLiteral("velmo.dat"), empty);
+    }
+    QCOMPARE(product.contents(), expected);
+    QCOMPARE(QFileInfo(data).isSymLink(), there.endsWith(u"link"));
+    QCOMPARE(QFileInfo(data).isDir(), there == u"folder");
+}
+
+#ifndef Q_OS_WIN
+// A data file that cannot be written is named, no marker is written and nothing of
+// it is left, so that setup can run again.
+void InstallerTest::dataFileCannotBeWritten()
+{
+    UserFolders user;
+    SettingsStore settings(user.config());
+    SetupTesting::ProductFolder product(QStringLiteral("velmora"));
+    QVERIFY(product.isValid());
+    QVERIFY(QFile::remove(product.path() + QStringLiteral("velmo.dat")));
+    {
+        // Every write past the data file's first records fails, as on a full disk: the
+        // icon's larger pictures fail too.
+        const TestSupport::FileSizeLimit limit(1000);
+        SetupTesting::runSetup(settings, product.path(), false,
+                               QStringLiteral("次のものを作成できませんでした。\r\nアイコン「tavo-klarex」「tavo-lumetra」「tavo-velmora」（") + user.home()
+                                   + QStringLiteral("/データ フォルダ/icons/hicolor）\r\nスケジュールファイル「")
+                                   + product.path() + QStringLiteral("velmo.dat」\r\n"
+                                                                     "原因を取り除いてから、もう一度セットアップを実行してください。"));
+    }
+    QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
+    QVERIFY(!QFileInfo::exists(product.path() + QStringLiteral("velmo.dat")));
+}
+#else
+void InstallerTest::dataFileCannotBeWritten()
+{
+    QSKIP("a file size limit is a Unix one");
+}
+#endif
 
 VELMORA_TEST_MAIN(InstallerTest)
 #include "tst_installer.moc"

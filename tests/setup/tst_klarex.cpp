@@ -148,6 +148,11 @@ void KlarexTest::window()
     QCOMPARE(QApplication::focusWidget(), command1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), command2);
+    // Enter presses the button that has the focus: "キャンセル" ends the program.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QSignalSpy ended(&window, &Klarex::Form1::endProgram);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(ended.count(), 1);
 }
 
 void KlarexTest::notInstalled_data()

@@ -73,6 +73,8 @@ check "nothing of the tests or of Qt's other systems" \
   '! grep -i -e offscreen -e Qt6Test -e velmo.dat -e cocoa -e android -e xcb "$scratch/names"'
 check "the licences name Qt's Debian source" \
   'unzip -p "$zip" Velmora/licenses/README.txt | grep -q "Debian のソースパッケージ qt6-base 6\.4\.2+dfsg"'
+check "the guide speaks to Windows users only" \
+  '! unzip -p "$zip" Velmora/README.ja.md Velmora/README.ja.html | grep -e Linux -e bash -e build-windows -e "<!--"'
 check "every entry has the same date" '[ "$(wc -l < "$scratch/dates")" -eq 1 ]'
 size=$(stat -c %s "$zip")
 check "at most 11.5 MB ($size bytes)" '[ "$size" -le 11500000 ]'

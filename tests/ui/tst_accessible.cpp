@@ -4,6 +4,7 @@
 // control on screen has a name to speak. The same checks as the desktop test
 // through AT-SPI, without the bus, so that they run under Wine as well.
 
+#include "accessibletree.h"
 #include "editorfixture.h"
 #include "readeronlongentry.h"
 #include "frmCheck.h"
@@ -12,6 +13,8 @@
 #include "klarex/Form1.h"
 
 #include <QAccessible>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 
 #include <memory>
@@ -39,30 +42,56 @@ bool needsName(QAccessible::Role role)
     }
 }
 
-void collectUnnamed(QAccessibleInterface *node, const QString &path, QStringList &unnamed)
+// The role as AT-SPI names it (accessibletree.h), for those that the checks name.
+QString roleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::StaticText: return QStringLiteral("label");
+    case QAccessible::Grouping: return QStringLiteral("panel");
+    case QAccessible::Button: return QStringLiteral("push button");
+    case QAccessible::CheckBox: return QStringLiteral("check box");
+    case QAccessible::MenuBar: return QStringLiteral("menu bar");
+    case QAccessible::MenuItem: return QStringLiteral("menu item");
+    case QAccessible::PopupMenu: return QStringLiteral("popup menu");
+    case QAccessible::Separator: return QStringLiteral("separator");
+    default: return QStringLiteral("role %1").arg(int(role), 0, 16);
+    }
+}
+
+void walk(QAccessibleInterface *node, const QString &path, int depth, QStringList &controls, QStringList &unnamed)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface *child = node->child(i);
         if (!child || child->state().invisible)
             continue;
         const QString here = path + u'/' + QString::number(int(child->role()), 16);
-        if (needsName(child->role()) && child->text(QAccessible::Name).isEmpty())
+        const QString name = child->text(QAccessible::Name);
+        controls.append(QString(2 * depth, u' ') + roleName(child->role()) + u' ' + name);
+        if (needsName(child->role()) && name.isEmpty())
             unnamed.append(here + u'(' + (child->object() ? child->object()->objectName() : QString()) + u')');
-        collectUnnamed(child, here, unnamed);
+        walk(child, here, depth + 1, controls, unnamed);
     }
 }
 
-void verifyWindow(QWidget &window, QAccessible::Role role)
+// Checks the window's role and name and that each control on screen in it has a
+// name; gives back its controls (accessibletree.h).
+QStringList verifyWindow(QWidget &window, QAccessible::Role role)
 {
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        QTest::qFail("not shown", __FILE__, __LINE__);
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&window);
-    QVERIFY(face);
-    QCOMPARE(face->role(), role);
-    QCOMPARE(face->text(QAccessible::Name), window.windowTitle());
+    if (!face || face->role() != role || face->text(QAccessible::Name) != window.windowTitle()) {
+        QTest::qFail(qPrintable(window.windowTitle() + QStringLiteral(": not offered as ") + roleName(role)),
+                     __FILE__, __LINE__);
+        return {};
+    }
+    QStringList controls;
     QStringList unnamed;
-    collectUnnamed(face, window.windowTitle(), unnamed);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+    walk(face, window.windowTitle(), 0, controls, unnamed);
+    if (!unnamed.isEmpty())
+        QTest::qFail(qPrintable(unnamed.join(u' ')), __FILE__, __LINE__);
+    return controls;
 }
 
 }
@@ -81,7 +110,9 @@ void AccessibleTest::reader()
 {
     TestSupport::ReaderOnLongEntry reader;
     QVERIFY(reader.load());
-    verifyWindow(*reader.window, QAccessible::Window);
+    const QStringList controls = verifyWindow(*reader.window, QAccessible::Window);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(controls, TestSupport::readerControls());
 }
 
 void AccessibleTest::setup()
@@ -111,12 +142,24 @@ void AccessibleTest::editor()
     // An editing window inside the main window.
     QTest::keyClick(editor.lstDate(), Qt::Key_Return);
     verifyWindow(window, QAccessible::Window);
+    QVERIFY(!QTest::currentTestFailed());
+    // Each menu open in turn, below its entry in the menu bar, and no window of its own.
+    TestSupport::withEachMenuOpen(window.menuBar(), [&](QMenu *open, const QString &menu, const QStringList &entries) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(open)->role(), QAccessible::PopupMenu);
+        const QStringList controls = verifyWindow(window, QAccessible::Window);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(TestSupport::belowMenu(controls, menu), TestSupport::openMenu(entries));
+    });
 
     Module1 &module = editor.module();
     module.CurrentKey = QStringLiteral("20000510");
     module.CurrentRow = 1;
     auto *check = new frmCheck(module, &window);
-    verifyWindow(*check, QAccessible::Dialog);
+    const QStringList controls = verifyWindow(*check, QAccessible::Dialog);
+    // The empty entries are said to be blank, not named as their frames.
+    QCOMPARE(controls.filter(QStringLiteral("  label ")),
+             QStringList({QStringLiteral("  label 会議"), QStringLiteral("  label 空欄"),
+                          QStringLiteral("  label 空欄"), QStringLiteral("  label 歯医者")}));
     check->close();
 }
 

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -105,7 +106,10 @@ private slots:
         if (dpi == 0)
             QSKIP("run by drawnRight() at each resolution");
         QCOMPARE(qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 96), dpi);
-        QCOMPARE(QApplication::style()->name(), u"windowsvista"_s);
+        // The product's style, below the look that shows focus (Ui::setUpApplication).
+        auto *look = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(look);
+        QCOMPARE(look->baseStyle()->name(), u"windowsvista"_s);
 
         EditorTest::EditorFixture editor;
         editor.start();

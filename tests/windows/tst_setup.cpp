@@ -75,18 +75,31 @@ private slots:
     void installAndRemove_data()
     {
         QTest::addColumn<bool>("desktop");
-        QTest::newRow("with the desktop shortcut") << true;
-        QTest::newRow("without") << false;
+        QTest::addColumn<QByteArray>("data"); // the data file before setup; null for none
+        QTest::newRow("with the desktop shortcut, no data file") << true << QByteArray();
+        QTest::newRow("without, a data file") << false << QByteArray("\"20000507\",\"朝会\"\r\n");
     }
 
     void installAndRemove()
     {
         QFETCH(bool, desktop);
+        QFETCH(QByteArray, data);
+        const QString dataFile = product.filePath(u"velmo.dat"_s);
+        QFile::remove(dataFile);
+        if (!data.isNull())
+            TestSupport::writeFile(dataFile, data);
         SettingsStore settings(Platform::settingsFolder());
         const QDate before = QDate::currentDate();
         SetupTesting::runSetup(settings, product.path() + u'/', desktop);
         if (QTest::currentTestFailed())
             return;
+        // The reader finds a data file at its first start: 100 free records, or the
+        // user's own as it was.
+        if (data.isNull()) {
+            for (int record = 0; record < 100; ++record)
+                data += "\"\",\"\",\"\",\"\",\"\"\r\n";
+        }
+        QCOMPARE(TestSupport::readFile(dataFile), data);
         const QDate after = QDate::currentDate();
 
         const QMap<QString, QString> shortcuts = allShortcuts();
@@ -140,8 +153,9 @@ private slots:
         // With its section gone, the application's key holds nothing and goes too.
         QVERIFY(!registryKeyExists(u"HKCU\\Software\\VB and VBA Program Settings\\tavo"_s));
         QVERIFY(!registryKeyExists(Uninstall));
-        // The programs stay.
+        // The programs and the data file stay.
         QVERIFY(present(product.filePath(u"Velmo.exe"_s)));
+        QCOMPARE(TestSupport::readFile(dataFile), data);
     }
 
     // A plain file where the program group must go: the installer names what it
