@@ -25,10 +25,18 @@ xserver_start() {
   [ ${#manager[@]} -gt 0 ] || manager=(openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml)
   "${manager[@]}" >/dev/null 2>&1 &
   xserver_pids+=($!)
-  # The window manager is ready once it has named itself on the root window.
-  local tries
-  for tries in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  # The window manager is ready once it has named itself and what it supports on
+  # the root window; openbox last reckons the work area, which Qt reads once at a
+  # program's start (a program started before would see no panel's strip).
+  local properties=(_NET_SUPPORTING_WM_CHECK _NET_SUPPORTED)
+  [ $# -gt 0 ] || properties+=(_NET_WORKAREA)
+  local tries property missing
+  for tries in $(seq 300); do
+    missing=0
+    for property in "${properties[@]}"; do
+      xprop -root "$property" 2>/dev/null | grep -q -e 'window id' -e ' = ' || missing=1
+    done
+    [ $missing -eq 1 ] || return 0
     sleep 0.1
   done
   echo "${manager[0]} did not start on $DISPLAY" >&2
