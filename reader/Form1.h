@@ -52,6 +52,11 @@ public:
     // as if just opened, and comes up in its corner.
     void returnToToday();
 
+signals:
+    // The window is on screen for the first time, drawn; today has been noted as
+    // shown ("lastshown").
+    void onScreen();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,6 +64,7 @@ protected:
 private:
     void tellCannotStart(const QString &reason);
     void showToday();
+    void noteTodayShown();
     void showHeading();
     void step(int days, int months);
     void setBackwardEnabled(bool enabled);
@@ -74,6 +80,7 @@ private:
     // Between a successful load and the closing: the one stretch in which closing
     // may write the setting.
     bool showing_ = false;
+    bool onScreen_ = false;
 
     QLabel *lblYear;
     QLabel *lblMonth;

@@ -420,10 +420,4 @@ void removeGroup(const QString &group)
     removeIconWhenUnused();
 }
 
-QString runtimeFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
-}
-
 }

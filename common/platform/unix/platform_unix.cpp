@@ -1,7 +1,5 @@
 #include "platform.h"
 
-#include "freedesktop.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -77,9 +75,9 @@ bool flushFolder(const QString &folder)
     return flushed;
 }
 
-QString localServerName(const QString &name)
+bool folderWritable(const QString &folder)
 {
-    return fileInFolder(Freedesktop::runtimeFolder(), name);
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Any program may raise its windows here.

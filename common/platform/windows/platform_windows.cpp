@@ -3,6 +3,7 @@
 #include "platform/windows/com.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include <qt_windows.h>
 
@@ -58,6 +59,20 @@ QString settingsFolder()
 // has returned, and a folder cannot be flushed by a user's program anyway.
 bool flushFolder(const QString &)
 {
+    return true;
+}
+
+// Nothing short of making a file tells what access lists allow: one that goes with
+// its handle, under a name nobody uses.
+bool folderWritable(const QString &folder)
+{
+    const QString probe = fileInFolder(
+        folder, QStringLiteral("velmora-%1.tmp").arg(QRandomGenerator::system()->generate64(), 0, 16));
+    const HANDLE file = CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
     return true;
 }
 
