@@ -120,8 +120,9 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     registerArrowPictures();
     setObjectName(QStringLiteral("Form1"));
     // The window system makes the native window before the contents need their
-    // fonts, which may still be being looked up (Ui::FontLookUp).
-    winId();
+    // fonts, which may still be being looked up (Ui::FontLookUp), and the window
+    // manager is asked for its frame, which it tells meanwhile.
+    Ui::askForFrame(*this);
     windowHandle()->installEventFilter(this);
 
     const QFont headingFont = Ui::japaneseFont(14.25, true);

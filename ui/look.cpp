@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -54,19 +53,6 @@ void setUpApplication(QApplication &app)
     exposeWindowsAsFrames();
 }
 
-FontLookUp::FontLookUp()
-    : thread_([] {
-        for (const bool bold : {false, true})
-            QFontInfo(japaneseFont(9, bold)).exactMatch();
-    })
-{
-}
-
-FontLookUp::~FontLookUp()
-{
-    thread_.join();
-}
-
 QFont japaneseFont(qreal pointSize, bool bold)
 {
     QFont font(JapaneseFontFamily);
@@ -98,6 +84,12 @@ void moveFrameTo(QWidget &window, const QMargins &frame, QPoint frameTopLeft)
     window.setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), window.size()));
 }
 
+}
+
+void askForFrame(QWidget &window)
+{
+    window.winId();
+    WindowSystem::askForFrame(window);
 }
 
 void centreOnScreen(QWidget &window)

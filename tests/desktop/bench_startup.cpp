@@ -1,9 +1,12 @@
 // Benchmarks of whole program starts on the X server with its window manager: the
-// time from starting a program until the window manager maps its window, and the
-// program's peak memory by then. Each compares with a floor measured in the same
-// run, interleaved, by the medians: a regression fails them, a busy machine not.
+// time from starting a program until the window manager maps its window (or until
+// it ends), and the program's peak memory by then. Each compares with a floor
+// measured in the same run, interleaved, by the medians, and holds it to the goal:
+// a regression fails them, a busy machine not.
 
 #include "datafile.h"
+#include "settingnames.h"
+#include "settingsstore.h"
 #include "testmain.h"
 
 #include <QDate>
@@ -20,10 +23,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The floors' rounds: enough for medians that a regression of a few per cent moves.
+constexpr int FloorRounds = 45;
 
 // One program in a product folder of its own, with the libraries it needs beside it.
 struct Product
@@ -31,6 +38,7 @@ struct Product
     QTemporaryDir folder;
     QTemporaryDir home;
     QString program;
+    QStringList arguments;
 
     explicit Product(const QString &built)
     {
@@ -39,7 +47,29 @@ struct Product
             QFile::copy(part.filePath(), folder.filePath(part.fileName()));
         program = folder.filePath(file.fileName());
     }
+    // A floor, which reads no data file and finds our libraries from where it was
+    // built.
+    static std::unique_ptr<Product> floor(const QString &which)
+    {
+        auto floor = std::make_unique<Product>(QStringLiteral(STARTUP_FLOOR_PROGRAM));
+        floor->program = QStringLiteral(STARTUP_FLOOR_PROGRAM);
+        floor->arguments = {which};
+        return floor;
+    }
     QString dataFile() const { return folder.filePath(DataFile::FileName); }
+    SettingsStore settings() const { return SettingsStore(home.filePath(QStringLiteral(".config"))); }
+
+    void startIn(QProcess &process) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+    }
 };
 
 struct Start
@@ -57,16 +87,10 @@ Start start(const Product &product)
     const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     std::free(xcb_request_check(x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &events)));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("HOME"), product.home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), product.home.filePath(QStringLiteral(".config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), product.home.path());
     QProcess process;
-    process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    process.start(product.program, {});
+    product.startIn(process);
     Start result;
     pollfd socket{xcb_get_file_descriptor(x), POLLIN, 0};
     while (result.nsecs == 0 && timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
@@ -91,41 +115,77 @@ Start start(const Product &product)
     return result;
 }
 
+// Starts `product` and waits until it ends by itself.
+Start run(const Product &product)
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    product.startIn(process);
+    Start result;
+    if (process.waitForFinished(10000))
+        result.nsecs = timer.nsecsElapsed();
+    else
+        QTest::qFail("the program did not end", __FILE__, __LINE__);
+    process.kill();
+    process.waitForFinished();
+    return result;
+}
+
 struct Comparison
 {
     double time = 0;     // the subject's time over the floor's
+    double memory = 0;   // the subject's peak memory over the floor's
     double extraMiB = 0; // the subject's peak memory above the floor's
 };
 
-// `floor` and `subject` started in turn; `before` runs before each start.
-Comparison compare(const Product &floor, const Product &subject, const std::function<void()> &before = {})
+// `floor` and `subject` started in turn, `rounds` times each, by `how`; `before`
+// runs before each start.
+Comparison compare(const Product &floor, const Product &subject, int rounds,
+                   const std::function<Start(const Product &)> &how = start,
+                   const std::function<void()> &before = {})
 {
-    std::vector<double> floors;
-    std::vector<double> subjects;
-    std::vector<double> extras;
-    for (int run = 0; run < 9; ++run) {
+    std::vector<double> floors, subjects, floorPeaks, subjectPeaks, extras;
+    for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
         if (before)
             before();
-        const Start f = start(floor);
+        const Start f = how(floor);
         if (before)
             before();
-        const Start s = start(subject);
+        const Start s = how(subject);
         floors.push_back(double(f.nsecs));
         subjects.push_back(double(s.nsecs));
+        floorPeaks.push_back(double(f.peakKiB));
+        subjectPeaks.push_back(double(s.peakKiB));
         extras.push_back(double(s.peakKiB - f.peakKiB) / 1024);
     }
-    qInfo("medians: %.1f ms against %.1f ms", TestSupport::median(subjects) / 1e6, TestSupport::median(floors) / 1e6);
-    return {TestSupport::median(subjects) / TestSupport::median(floors), TestSupport::median(extras)};
+    if (QTest::currentTestFailed())
+        return {};
+    const double floorTime = TestSupport::median(floors), subjectTime = TestSupport::median(subjects);
+    const double floorPeak = TestSupport::median(floorPeaks), subjectPeak = TestSupport::median(subjectPeaks);
+    qInfo("medians of %d rounds: %.2f ms against %.2f ms (%.3f times); peak memory %.0f KiB against %.0f KiB "
+          "(%.3f times)",
+          rounds, subjectTime / 1e6, floorTime / 1e6, subjectTime / floorTime, subjectPeak, floorPeak,
+          floorPeak > 0 ? subjectPeak / floorPeak : 0.0);
+    return {subjectTime / floorTime, floorPeak > 0 ? subjectPeak / floorPeak : 0.0, TestSupport::median(extras)};
+}
+
+QByteArray book(const std::vector<std::pair<QString, QString>> &days)
+{
+    QByteArray bytes;
+    DataFile::Records records;
+    for (size_t i = 0; i < days.size() && i < records.size(); ++i) {
+        records[i].key() = days[i].first;
+        for (int j = 1; j <= 4; ++j)
+            records[i].entry(j) = days[i].second;
+    }
+    DataFile::encode(records, bytes);
+    return bytes;
 }
 
 QByteArray record(const QString &key, const QString &entry)
 {
-    QByteArray bytes;
-    DataFile::Records records;
-    records[0].key() = key;
-    records[0].entry(1) = entry;
-    DataFile::encode(records, bytes);
-    return bytes;
+    return book({{key, entry}});
 }
 
 QString key(QDate date)
@@ -142,7 +202,9 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void firstSaveOfHugeFile();
-    void readerAgainstBareWindow();
+    void readerAgainstItsFloor();
+    void editorOnAFullBookAgainstItsFloor();
+    void switchedOffReaderAgainstItsFloor();
 };
 
 void StartupBenchmark::damagedFile_data()
@@ -164,7 +226,7 @@ void StartupBenchmark::damagedFile()
     TestSupport::writeFile(damaged.dataFile(), QByteArray(DataFile::ReadLimit + 1024, 'x'));
     QVERIFY(QFile::resize(damaged.dataFile(), qint64(1) << 30));
 
-    const Comparison cost = compare(good, damaged);
+    const Comparison cost = compare(good, damaged, 9);
     qInfo("damaged 1 GiB against 2 KB: %.2f times the time, %.1f MiB more", cost.time, cost.extraMiB);
     QVERIFY(cost.time < 1.5);
     QVERIFY(cost.extraMiB < DataFile::ReadLimit / (1024 * 1024) + 40);
@@ -176,32 +238,57 @@ void StartupBenchmark::firstSaveOfHugeFile()
 {
     Product normal(QStringLiteral(VELMO_PROGRAM));
     Product huge(QStringLiteral(VELMO_PROGRAM));
-    const QByteArray book = record(key(QDate::currentDate().addDays(-1)), QStringLiteral("昨日"));
+    const QByteArray yesterday = record(key(QDate::currentDate().addDays(-1)), QStringLiteral("昨日"));
     const auto reset = [&] {
         for (const Product *product : {&normal, &huge}) {
             QFile::remove(product->dataFile() + QStringLiteral(".bak"));
-            TestSupport::writeFile(product->dataFile(), book);
+            TestSupport::writeFile(product->dataFile(), yesterday);
         }
         QFile::resize(huge.dataFile(), qint64(1) << 30);
     };
-    const Comparison cost = compare(normal, huge, reset);
+    const Comparison cost = compare(normal, huge, 9, start, reset);
     qInfo("first save of 1 GiB against 2 KB: %.2f times the time", cost.time);
     QVERIFY(cost.time < 1.5);
     QCOMPARE(QFileInfo(huge.dataFile() + QStringLiteral(".bak")).size(), qint64(1) << 30);
 }
 
-// The reader against a window of the same Qt and look: its data file, settings and
-// placement, which asks the window manager for the frame and waits for the answer.
-void StartupBenchmark::readerAgainstBareWindow()
+// The reader's logon start with today's entries against a window of the same Qt and
+// look that lays out Japanese text before it is shown: what the reader adds is its
+// data file, settings and placement, which asks the window manager for the frame.
+void StartupBenchmark::readerAgainstItsFloor()
 {
-    Product bare(QStringLiteral(BARE_WINDOW_PROGRAM));
-    // It reads no data file and finds our libraries from where it was built.
-    bare.program = QStringLiteral(BARE_WINDOW_PROGRAM);
+    const std::unique_ptr<Product> floor = Product::floor(QStringLiteral("reader"));
     Product reader(QStringLiteral(LUMETRA_PROGRAM));
     TestSupport::writeFile(reader.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
-    const Comparison cost = compare(bare, reader);
-    qInfo("reader against a bare window: %.2f times the time", cost.time);
-    QVERIFY(cost.time < 1.6);
+    const Comparison cost = compare(*floor, reader, FloorRounds);
+    QVERIFY2(cost.time <= 1.10, qPrintable(QString::number(cost.time)));
+    QVERIFY2(cost.memory <= 1.15, qPrintable(QString::number(cost.memory)));
+}
+
+// The editor on a book of a hundred days to come, four entries each, against a main
+// window with a menu, a toolbar and a list of a hundred days.
+void StartupBenchmark::editorOnAFullBookAgainstItsFloor()
+{
+    const std::unique_ptr<Product> floor = Product::floor(QStringLiteral("editor"));
+    Product editor(QStringLiteral(VELMO_PROGRAM));
+    std::vector<std::pair<QString, QString>> days;
+    for (int day = 0; day < 100; ++day)
+        days.emplace_back(key(QDate::currentDate().addDays(day)), QStringLiteral("会議 %1:00").arg(9 + day % 8));
+    TestSupport::writeFile(editor.dataFile(), book(days));
+    const Comparison cost = compare(*floor, editor, FloorRounds);
+    QVERIFY2(cost.time <= 1.15, qPrintable(QString::number(cost.time)));
+}
+
+// The reader switched off ends at its gate: against a program of the same
+// libraries that only reads the setting.
+void StartupBenchmark::switchedOffReaderAgainstItsFloor()
+{
+    const std::unique_ptr<Product> floor = Product::floor(QStringLiteral("gate"));
+    Product reader(QStringLiteral(LUMETRA_PROGRAM));
+    for (const Product *product : {floor.get(), &reader})
+        QVERIFY(product->settings().WriteSetting(SettingNames::Startup, SettingNames::StartupOff));
+    const Comparison cost = compare(*floor, reader, FloorRounds, run);
+    QVERIFY2(cost.time <= 1.10, qPrintable(QString::number(cost.time)));
 }
 
 int main(int argc, char **argv)
