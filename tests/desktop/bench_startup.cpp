@@ -29,8 +29,11 @@
 
 namespace {
 
-// The floors' rounds: enough for medians that a regression of a few per cent moves.
+// The floors' rounds: enough for medians that a regression of a few per cent moves;
+// more for starts that end at once, whose few milliseconds the machine's load moves
+// more.
 constexpr int FloorRounds = 45;
+constexpr int QuickRounds = 101;
 
 // One program in a product folder of its own, with the libraries it needs beside it.
 struct Product
@@ -146,6 +149,12 @@ Comparison compare(const Product &floor, const Product &subject, int rounds,
                    const std::function<void()> &before = {})
 {
     std::vector<double> floors, subjects, floorPeaks, subjectPeaks, extras;
+    // The first starts of each load what the system has not loaded yet.
+    for (const Product *product : {&floor, &subject}) {
+        if (before)
+            before();
+        how(*product);
+    }
     for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
         if (before)
             before();
@@ -287,7 +296,7 @@ void StartupBenchmark::switchedOffReaderAgainstItsFloor()
     Product reader(QStringLiteral(LUMETRA_PROGRAM));
     for (const Product *product : {floor.get(), &reader})
         QVERIFY(product->settings().WriteSetting(SettingNames::Startup, SettingNames::StartupOff));
-    const Comparison cost = compare(*floor, reader, FloorRounds, run);
+    const Comparison cost = compare(*floor, reader, QuickRounds, run);
     QVERIFY2(cost.time <= 1.10, qPrintable(QString::number(cost.time)));
 }
 
