@@ -66,6 +66,10 @@ bool flushFile(QFile &file);
 // made may lead to any file of the user's.
 bool userCouldHaveMade(const QString &link);
 
+// Whether this process may make and remove files in `folder` (as the system
+// decides: permissions, access lists, a file system mounted read-only).
+bool folderWritable(const QString &folder);
+
 // How often a file is tried to be replaced, and how long apart, before the failure
 // is reported: Windows refuses the rename while another program has the file open
 // (the reader reading it, a virus scanner looking at it), which passes in a moment.
@@ -80,12 +84,6 @@ bool makeHardLink(const QString &existing, const QString &name);
 // stays whole when it fails.
 bool replaceFile(const QString &from, const QString &to);
 
-// The name of a local server (QLocalServer) from `name`: a socket in the user's
-// runtime folder (or the temporary folder where there is none). Names there can be
-// seen by other users: a server that others must not take first gets a name that
-// nobody can foresee. Not on Windows, whose programs reach each other by named
-// events instead.
-QString localServerName(const QString &name);
 // Lets the program that a second start asks to come forward take the foreground:
 // Windows grants it only when the program in front (this start) allows it.
 void allowForegroundHandOver();

@@ -63,6 +63,9 @@ frmMain::frmMain(Module1 &module, QWidget *parent)
       helpFolder_(Platform::productFolder())
 {
     setObjectName(QStringLiteral("frmMain"));
+    // The window manager tells the frame, for centring the window, while the rest
+    // is made.
+    Ui::askForFrame(*this);
     workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setAccessibleName(QStringLiteral("作業領域"));
     // The date list pane is a child window too; it must never be maximised along

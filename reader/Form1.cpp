@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -124,8 +125,10 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     registerArrowPictures();
     setObjectName(QStringLiteral("Form1"));
     // The window system makes the native window before the contents need their
-    // fonts, which may still be being looked up (Ui::FontLookUp).
-    winId();
+    // fonts, which may still be being looked up (Ui::FontLookUp), and the window
+    // manager is asked for its frame, which it tells meanwhile.
+    Ui::askForFrame(*this);
+    windowHandle()->installEventFilter(this);
 
     const QFont headingFont = Ui::japaneseFont(14.25, true);
     const QFont entryFont = Ui::japaneseFont(15.75);
@@ -311,6 +314,18 @@ void Form1::ShowSc(const QString &key)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The first expose has the window drawn on screen once it has been handled:
+    // what is not needed for that waits until then.
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && !onScreen_ && windowHandle()->isExposed()) {
+            onScreen_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                noteTodayShown();
+                emit onScreen();
+            }, Qt::QueuedConnection);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     // The tooltip of an entry, without a mouse: shown below it while it has the focus.
     // A key going up hides any tooltip, the Tab that brought the focus here too, so
     // it is shown again then.
@@ -328,6 +343,7 @@ void Form1::returnToToday()
     if (!showing_)
         return;
     showToday();
+    noteTodayShown();
     Ui::placeInTopRightCorner(*this);
     Ui::bringForward(*this);
 }
@@ -339,8 +355,15 @@ void Form1::showToday()
     ShowSc(Dates::dateKey(today));
     showHeading();
     setBackwardEnabled(false);
-    // Whatever brought the reader up, today has been shown.
-    settings_.WriteSetting(SettingNames::LastShown, Dates::dateKey(today));
+}
+
+void Form1::noteTodayShown()
+{
+    // Whatever brought the reader up, today has been shown. Written only when it
+    // changes: a write takes the settings' lock and flushes files and their folder.
+    const QString today = Dates::dateKey(clock_.today());
+    if (settings_.ReadSetting(SettingNames::LastShown) != today)
+        settings_.WriteSetting(SettingNames::LastShown, today);
 }
 
 void Form1::showHeading()

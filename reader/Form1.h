@@ -53,6 +53,11 @@ public:
     // as if just opened, and comes up in its corner.
     void returnToToday();
 
+signals:
+    // The window is on screen for the first time, drawn; today has been noted as
+    // shown ("lastshown").
+    void onScreen();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +65,7 @@ protected:
 private:
     void tellCannotStart(const QString &reason);
     void showToday();
+    void noteTodayShown();
     void showHeading();
     void step(int days, int months);
     void setBackwardEnabled(bool enabled);
@@ -75,6 +81,7 @@ private:
     // Between a successful load and the closing: the one stretch in which closing
     // may write the setting.
     bool showing_ = false;
+    bool onScreen_ = false;
 
     Ui::LabelLine *heading_;
     QLabel *lblYear;

@@ -31,21 +31,21 @@ int main(int argc, char **argv)
     // The reader that is open already moves to the new day instead of a second one
     // opening. A start by hand opens one more reader, as it always has.
     const QString productFolder = Platform::productFolder();
+    Ui::DesktopMessageBoxes messageBoxes;
     Lumetra::OpenReader open(productFolder);
-    if (returning && open.reach())
+    if (returning && !open.claimReturn(messageBoxes))
         return EXIT_SUCCESS;
     // The window is made first, while the fonts are looked up.
     const Ui::FontLookUp fonts;
 
-    Ui::DesktopMessageBoxes messageBoxes;
     Lumetra::Form1 window(clock, messageBoxes, settings, productFolder);
     if (!window.load())
         return EXIT_FAILURE;
-    window.show();
-    // Once the window is up, which a logon start is waited on for: later return
-    // starts reach this reader from here on.
-    open.hold();
+    // Once the window is on screen, which a logon start is waited on for: later
+    // return starts reach this reader from then on.
+    QObject::connect(&window, &Lumetra::Form1::onScreen, &open, &Lumetra::OpenReader::hold);
     QObject::connect(&open, &Lumetra::OpenReader::returned, &window, &Lumetra::Form1::returnToToday);
+    window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();
 }

@@ -1,70 +1,53 @@
 #include "openreader.h"
 
-#include "platform.h"
-
-#include <QCryptographicHash>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QStandardPaths>
-#include <QThread>
+#include "lockplaces.h"
+#include "messageboxes.h"
 
 namespace Lumetra {
 
 namespace {
 
-// How long a return start waits for the open reader to answer.
-constexpr int AnswerMs = 3000;
-constexpr unsigned long PauseMs = 50;
-
-// One lock per user and copy of the product, in the user's runtime folder.
-QString lockPath(const QString &productFolder)
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    const QByteArray key = (QDir::homePath() + u'\n' + QDir::cleanPath(productFolder)).toUtf8();
-    const QString name = QStringLiteral("lumetra-")
-                       + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-    return Platform::fileInFolder(folder, name + QStringLiteral(".lock"));
-}
+// How long a return start tries to reach the open reader.
+constexpr int ReachMs = 3000;
 
 }
 
 OpenReader::OpenReader(const QString &productFolder, QObject *parent)
-    : QObject(parent), productFolder_(productFolder)
+    : QObject(parent), lock_(LockPlaces::reader(productFolder), QStringLiteral("lumetra"))
 {
+    connect(&lock_, &ReachableLock::reached, this, &OpenReader::returned);
 }
 
-ReachableLock &OpenReader::beacon()
+bool OpenReader::claimReturn(Ui::MessageBoxes &boxes)
 {
-    if (!beacon_) {
-        beacon_ = std::make_unique<ReachableLock>(lockPath(productFolder_), QStringLiteral("lumetra-"));
-        connect(beacon_.get(), &ReachableLock::reached, this, &OpenReader::returned);
-    }
-    return *beacon_;
-}
-
-bool OpenReader::hold()
-{
-    if (beacon().lock().take() != ProcessLock::State::Taken)
+    const ReachableLock::Claim claim = lock_.claim(ReachMs);
+    QString clear;
+    switch (claim) {
+    case ReachableLock::Claim::Taken:
+    case ReachableLock::Claim::Unanswered:
+        return true;
+    case ReachableLock::Claim::Reached:
         return false;
-    beacon_->listen();
-    return true;
+    case ReachableLock::Claim::HeldByAnotherUser:
+    case ReachableLock::Claim::Blocked:
+        clear = QStringLiteral("次のものを削除してください。\r\n");
+        break;
+    case ReachableLock::Claim::NoPlace:
+        clear = QStringLiteral("次のフォルダに書き込めるようにしてください。\r\n");
+        break;
+    }
+    // A second window is no answer: the user is told what to clear instead.
+    boxes.tell(nullptr, QStringLiteral("Lumetra"),
+               QStringLiteral("開いているLumetraがあるか確かめられないため、今日のスケジュールを表示できません。\r\n")
+                   + clear + lock_.obstacle(claim),
+               Ui::Icon::Exclamation);
+    return false;
 }
 
-bool OpenReader::reach()
+void OpenReader::hold()
 {
-    // The holder may be between taking the lock and listening.
-    ProcessLock &lock = beacon().lock();
-    const QDeadlineTimer deadline(AnswerMs);
-    while (lock.take() == ProcessLock::State::Held && lock.heldByThisUser()) {
-        if (beacon_->reachHolder(int(deadline.remainingTime())))
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(PauseMs);
-    }
-    return false;
+    if (lock_.isTaken() || lock_.take())
+        lock_.listen();
 }
 
 }

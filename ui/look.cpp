@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -116,19 +115,6 @@ void setUpApplication(QApplication &app)
     installAccessibleInterfaces();
 }
 
-FontLookUp::FontLookUp()
-    : thread_([] {
-        for (const bool bold : {false, true})
-            QFontInfo(japaneseFont(9, bold)).exactMatch();
-    })
-{
-}
-
-FontLookUp::~FontLookUp()
-{
-    thread_.join();
-}
-
 QIcon drawnPicture(const QString &folder)
 {
     QIcon icon;
@@ -213,6 +199,12 @@ void moveFrameTo(QWidget &window, const QMargins &frame, QPoint frameTopLeft)
 QSize roomOnScreen(QWidget &window)
 {
     return roomWithin(window, frameMargins(window));
+}
+
+void askForFrame(QWidget &window)
+{
+    window.winId();
+    WindowSystem::askForFrame(window);
 }
 
 void centreOnScreen(QWidget &window)

@@ -32,10 +32,12 @@ QIcon drawnPicture(const QString &folder);
 
 // Qt looks through every installed face once, the first time a font cannot be
 // matched exactly: a face that is missing, or bold where the face has none, as
-// ＭＳ Ｐゴシック has none. Under Wine that is a tenth of the reader's start. This
-// does it in a thread of its own while the window system makes the first window
-// (fonts may be used in any thread), and waits for it when it goes. Made after
-// setUpApplication, it must go before the application object does.
+// ＭＳ Ｐゴシック has none. Under Wine that is a tenth of the reader's start. Where
+// it pays (Windows: ui/platform/), this does it in a thread of its own while the
+// window system makes the first window (fonts may be used in any thread), and
+// waits for it when it goes; on X, where fontconfig answers at once, a thread costs
+// more than it saves, and it does nothing. Made after setUpApplication, it must
+// go before the application object does.
 class FontLookUp
 {
 public:
@@ -52,7 +54,9 @@ private:
 // corner of the available area of the screen it is on, first making it fit there
 // as far as its contents let it (smaller, or laid out more tightly). Called before
 // the window is first shown, they measure the frame it will have, so it appears in
-// its place.
+// its place; askForFrame() right after the native window is made lets the window
+// system answer meanwhile.
+void askForFrame(QWidget &window);
 void centreOnScreen(QWidget &window);
 void placeInTopRightCorner(QWidget &window);
 

@@ -19,12 +19,8 @@ namespace Platform {
 // offers any of these services: nothing would ever be called.
 bool whenUserReturns(QObject *context, std::function<void()> onReturn, std::function<void()> onSessionEnd);
 
-// The listener's lock file, which names the listener that runs: one listens at a
-// time, and the uninstaller ends it.
-QString returnListenerLock();
-
-// Ends the listener that the lock file names, if it still runs; true when there
-// was one.
+// Ends the listener that runs (it holds LockPlaces::listener(), and gives way when
+// it is reached there); true when there was one and it answered.
 bool endReturnListener();
 
 }

@@ -1,7 +1,8 @@
 // Benchmarks of whole program starts on the X server with its window manager: the
-// time from starting a program until the window manager maps its window, and the
-// program's peak memory by then. Each compares with a floor measured in the same
-// run, interleaved, by the medians: a regression fails them, a busy machine not.
+// time from starting a program until the window manager maps its window (or until
+// it ends), and the program's peak memory by then. Each compares with a floor
+// measured in the same run, interleaved, by the medians, and holds it to the goal:
+// a regression fails them, a busy machine not.
 
 #include "datafile.h"
 #include "settingnames.h"
@@ -22,10 +23,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The floors' rounds: enough for medians that a regression of a few per cent moves;
+// more for starts that end at once, whose few milliseconds the machine's load moves
+// more.
+constexpr int FloorRounds = 45;
+constexpr int QuickRounds = 101;
 
 // One program in a product folder of its own, with the libraries it needs beside it.
 struct Product
@@ -42,18 +50,28 @@ struct Product
             QFile::copy(part.filePath(), folder.filePath(part.fileName()));
         program = folder.filePath(file.fileName());
     }
-    // A floor that reads no data file and finds our libraries from where it was built.
-    Product(const QString &built, const QStringList &arguments) : program(built), arguments(arguments) {}
+    // A floor, which reads no data file and finds our libraries from where it was
+    // built.
+    static std::unique_ptr<Product> floor(const QString &which)
+    {
+        auto floor = std::make_unique<Product>(QStringLiteral(STARTUP_FLOOR_PROGRAM));
+        floor->program = QStringLiteral(STARTUP_FLOOR_PROGRAM);
+        floor->arguments = {which};
+        return floor;
+    }
     QString dataFile() const { return folder.filePath(DataFile::FileName); }
-    QString configFolder() const { return home.filePath(QStringLiteral(".config")); }
-    QProcessEnvironment environment() const
+    SettingsStore settings() const { return SettingsStore(home.filePath(QStringLiteral(".config"))); }
+
+    void startIn(QProcess &process) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        return environment;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
     }
 };
 
@@ -73,10 +91,9 @@ Start start(const Product &product)
     std::free(xcb_request_check(x, xcb_change_window_attributes_checked(x, root, XCB_CW_EVENT_MASK, &events)));
 
     QProcess process;
-    process.setProcessEnvironment(product.environment());
     QElapsedTimer timer;
     timer.start();
-    process.start(product.program, product.arguments);
+    product.startIn(process);
     Start result;
     pollfd socket{xcb_get_file_descriptor(x), POLLIN, 0};
     while (result.nsecs == 0 && timer.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
@@ -101,20 +118,21 @@ Start start(const Product &product)
     return result;
 }
 
-// Starts `product`, which ends by itself without a window, and waits for its end.
-qint64 run(const Product &product)
+// Starts `product` and waits until it ends by itself.
+Start run(const Product &product)
 {
     QProcess process;
-    process.setProcessEnvironment(product.environment());
     QElapsedTimer timer;
     timer.start();
-    process.start(product.program, product.arguments);
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        QTest::qFail(qPrintable(product.program + QStringLiteral(" did not end by itself")), __FILE__, __LINE__);
-    }
-    return timer.nsecsElapsed();
+    product.startIn(process);
+    Start result;
+    if (process.waitForFinished(10000))
+        result.nsecs = timer.nsecsElapsed();
+    else
+        QTest::qFail("the program did not end", __FILE__, __LINE__);
+    process.kill();
+    process.waitForFinished();
+    return result;
 }
 
 struct Comparison
@@ -124,46 +142,59 @@ struct Comparison
     double extraMiB = 0; // the subject's peak memory above the floor's
 };
 
-// `floor` and `subject` started in turn, `rounds` times; `before` runs before each
-// start.
+// `floor` and `subject` started in turn, `rounds` times each, by `how`; `before`
+// runs before each start.
 Comparison compare(const Product &floor, const Product &subject, int rounds,
+                   const std::function<Start(const Product &)> &how = start,
                    const std::function<void()> &before = {})
 {
     std::vector<double> floors, subjects, floorPeaks, subjectPeaks, extras;
+    // The first starts of each load what the system has not loaded yet.
+    for (const Product *product : {&floor, &subject}) {
+        if (before)
+            before();
+        how(*product);
+    }
     for (int round = 0; round < rounds && !QTest::currentTestFailed(); ++round) {
         if (before)
             before();
-        const Start f = start(floor);
+        const Start f = how(floor);
         if (before)
             before();
-        const Start s = start(subject);
+        const Start s = how(subject);
         floors.push_back(double(f.nsecs));
         subjects.push_back(double(s.nsecs));
         floorPeaks.push_back(double(f.peakKiB));
         subjectPeaks.push_back(double(s.peakKiB));
         extras.push_back(double(s.peakKiB - f.peakKiB) / 1024);
     }
-    const Comparison cost{TestSupport::median(subjects) / TestSupport::median(floors),
-                          TestSupport::median(subjectPeaks) / TestSupport::median(floorPeaks),
-                          TestSupport::median(extras)};
-    qInfo("%d rounds, medians: %.1f ms against %.1f ms (%.3f times), %.1f MiB against %.1f MiB (%.3f times)",
-          rounds, TestSupport::median(subjects) / 1e6, TestSupport::median(floors) / 1e6, cost.time,
-          TestSupport::median(subjectPeaks) / 1024, TestSupport::median(floorPeaks) / 1024, cost.memory);
-    return cost;
+    if (QTest::currentTestFailed())
+        return {};
+    const double floorTime = TestSupport::median(floors), subjectTime = TestSupport::median(subjects);
+    const double floorPeak = TestSupport::median(floorPeaks), subjectPeak = TestSupport::median(subjectPeaks);
+    qInfo("medians of %d rounds: %.2f ms against %.2f ms (%.3f times); peak memory %.0f KiB against %.0f KiB "
+          "(%.3f times)",
+          rounds, subjectTime / 1e6, floorTime / 1e6, subjectTime / floorTime, subjectPeak, floorPeak,
+          floorPeak > 0 ? subjectPeak / floorPeak : 0.0);
+    return {subjectTime / floorTime, floorPeak > 0 ? subjectPeak / floorPeak : 0.0, TestSupport::median(extras)};
 }
 
-// Enough rounds against a floor for a median that a 5 % regression moves past the
-// noise of a shared machine.
-constexpr int FloorRounds = 45;
-
-QByteArray record(const QString &key, const QString &entry)
+QByteArray book(const std::vector<std::pair<QString, QString>> &days)
 {
     QByteArray bytes;
     DataFile::Records records;
-    records[0].key() = key;
-    records[0].entry(1) = entry;
+    for (size_t i = 0; i < days.size() && i < records.size(); ++i) {
+        records[i].key() = days[i].first;
+        for (int j = 1; j <= 4; ++j)
+            records[i].entry(j) = days[i].second;
+    }
     DataFile::encode(records, bytes);
     return bytes;
+}
+
+QByteArray record(const QString &key, const QString &entry)
+{
+    return book({{key, entry}});
 }
 
 QString key(QDate date)
@@ -181,8 +212,8 @@ private slots:
     void damagedFile();
     void firstSaveOfHugeFile();
     void readerAgainstItsFloor();
-    void editorAgainstItsFloor();
-    void dayGateNoAgainstItsFloor();
+    void editorOnAFullBookAgainstItsFloor();
+    void switchedOffReaderAgainstItsFloor();
     void editorWithMonthView();
 };
 
@@ -217,74 +248,57 @@ void StartupBenchmark::firstSaveOfHugeFile()
 {
     Product normal(QStringLiteral(VELMO_PROGRAM));
     Product huge(QStringLiteral(VELMO_PROGRAM));
-    const QByteArray book = record(key(QDate::currentDate().addDays(-1)), QStringLiteral("昨日"));
+    const QByteArray yesterday = record(key(QDate::currentDate().addDays(-1)), QStringLiteral("昨日"));
     const auto reset = [&] {
         for (const Product *product : {&normal, &huge}) {
             QFile::remove(product->dataFile() + QStringLiteral(".bak"));
-            TestSupport::writeFile(product->dataFile(), book);
+            TestSupport::writeFile(product->dataFile(), yesterday);
         }
         QFile::resize(huge.dataFile(), qint64(1) << 30);
     };
-    const Comparison cost = compare(normal, huge, 9, reset);
+    const Comparison cost = compare(normal, huge, 9, start, reset);
     qInfo("first save of 1 GiB against 2 KB: %.2f times the time", cost.time);
     QVERIFY(cost.time < 1.5);
     QCOMPARE(QFileInfo(huge.dataFile() + QStringLiteral(".bak")).size(), qint64(1) << 30);
 }
 
-// The reader against a window of the same Qt and look that lays out a heading,
-// four entries in the reader's fonts and a button before it shows: what the reader
-// adds (its data file, settings and placement, which asks the window manager for
-// the frame) costs at most a tenth more time, and its peak memory at the map at
-// most 15 % more.
+// The reader's logon start with today's entries against a window of the same Qt and
+// look that lays out Japanese text before it is shown: what the reader adds is its
+// data file, settings and placement, which asks the window manager for the frame.
 void StartupBenchmark::readerAgainstItsFloor()
 {
-    const Product floor(QStringLiteral(BARE_WINDOW_PROGRAM), {});
+    const std::unique_ptr<Product> floor = Product::floor(QStringLiteral("reader"));
     Product reader(QStringLiteral(LUMETRA_PROGRAM));
     TestSupport::writeFile(reader.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
-    const Comparison cost = compare(floor, reader, FloorRounds);
-    QVERIFY2(cost.time <= 1.10, qPrintable(QStringLiteral("%1 times the floor's time").arg(cost.time)));
-    QVERIFY2(cost.memory <= 1.15, qPrintable(QStringLiteral("%1 times the floor's memory").arg(cost.memory)));
+    const Comparison cost = compare(*floor, reader, FloorRounds);
+    QVERIFY2(cost.time <= 1.10, qPrintable(QString::number(cost.time)));
+    QVERIFY2(cost.memory <= 1.15, qPrintable(QString::number(cost.memory)));
 }
 
-// The editor on a full book (100 days of four entries) against a main window with
-// a menu, a toolbar and a list of as many dates: at most 15 % more.
-void StartupBenchmark::editorAgainstItsFloor()
+// The editor on a book of a hundred days to come, four entries each, against a main
+// window with a menu, a toolbar and a list of a hundred days.
+void StartupBenchmark::editorOnAFullBookAgainstItsFloor()
 {
-    const Product floor(QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("editor")});
+    const std::unique_ptr<Product> floor = Product::floor(QStringLiteral("editor"));
     Product editor(QStringLiteral(VELMO_PROGRAM));
-    DataFile::Records records;
-    for (int day = 0; day < DataFile::RecordCount; ++day) {
-        records[day].key() = key(QDate::currentDate().addDays(day));
-        for (int n = 1; n <= 4; ++n)
-            records[day].entry(n) = QStringLiteral("予定%1 会議室%2").arg(n).arg(day);
-    }
-    QByteArray book;
-    DataFile::encode(records, book);
-    TestSupport::writeFile(editor.dataFile(), book);
-    const Comparison cost = compare(floor, editor, FloorRounds);
-    QVERIFY2(cost.time <= 1.15, qPrintable(QStringLiteral("%1 times the floor's time").arg(cost.time)));
+    std::vector<std::pair<QString, QString>> days;
+    for (int day = 0; day < 100; ++day)
+        days.emplace_back(key(QDate::currentDate().addDays(day)), QStringLiteral("会議 %1:00").arg(9 + day % 8));
+    TestSupport::writeFile(editor.dataFile(), book(days));
+    const Comparison cost = compare(*floor, editor, FloorRounds);
+    QVERIFY2(cost.time <= 1.15, qPrintable(QString::number(cost.time)));
 }
 
-// A reader switched off ("startup" is "no") ends at its gate: at most a tenth more
-// than a program of the same libraries that only reads the setting.
-void StartupBenchmark::dayGateNoAgainstItsFloor()
+// The reader switched off ends at its gate: against a program of the same
+// libraries that only reads the setting.
+void StartupBenchmark::switchedOffReaderAgainstItsFloor()
 {
-    const Product floor(QStringLiteral(BARE_WINDOW_PROGRAM), {QStringLiteral("setting")});
+    const std::unique_ptr<Product> floor = Product::floor(QStringLiteral("gate"));
     Product reader(QStringLiteral(LUMETRA_PROGRAM));
-    TestSupport::writeFile(reader.dataFile(), record(key(QDate::currentDate()), QStringLiteral("朝会")));
-    for (const Product *product : {&floor, static_cast<const Product *>(&reader)}) {
-        SettingsStore settings(product->configFolder());
-        QVERIFY(settings.WriteSetting(SettingNames::Startup, SettingNames::StartupOff));
-    }
-    std::vector<double> floors, readers;
-    for (int round = 0; round < FloorRounds && !QTest::currentTestFailed(); ++round) {
-        floors.push_back(double(run(floor)));
-        readers.push_back(double(run(reader)));
-    }
-    const double ratio = TestSupport::median(readers) / TestSupport::median(floors);
-    qInfo("%d rounds, medians: %.2f ms against %.2f ms (%.3f times)", FloorRounds,
-          TestSupport::median(readers) / 1e6, TestSupport::median(floors) / 1e6, ratio);
-    QVERIFY2(ratio <= 1.10, qPrintable(QStringLiteral("%1 times the floor's time").arg(ratio)));
+    for (const Product *product : {floor.get(), &reader})
+        QVERIFY(product->settings().WriteSetting(SettingNames::Startup, SettingNames::StartupOff));
+    const Comparison cost = compare(*floor, reader, QuickRounds, run);
+    QVERIFY2(cost.time <= 1.10, qPrintable(QString::number(cost.time)));
 }
 
 // The editor with its month view shown against the same editor with it hidden (as
@@ -293,20 +307,14 @@ void StartupBenchmark::editorWithMonthView()
 {
     Product hidden(QStringLiteral(VELMO_PROGRAM));
     Product shown(QStringLiteral(VELMO_PROGRAM));
-    SettingsStore(hidden.configFolder())
-        .WriteSetting(SettingNames::Calendar, SettingNames::CalendarHidden);
-    DataFile::Records records;
-    for (int day = 0; day < 40; ++day) {
-        records[day].key() = key(QDate::currentDate().addDays(day * 2));
-        records[day].entry(1) = QStringLiteral("定例会議 10:30（第2会議室）");
-        records[day].entry(2) = QStringLiteral("歯医者");
-    }
-    QByteArray book;
-    DataFile::encode(records, book);
+    QVERIFY(hidden.settings().WriteSetting(SettingNames::Calendar, SettingNames::CalendarHidden));
+    std::vector<std::pair<QString, QString>> days;
+    for (int day = 0; day < 40; ++day)
+        days.emplace_back(key(QDate::currentDate().addDays(day * 2)), QStringLiteral("定例会議 10:30（第2会議室）"));
     for (const Product *product : {&hidden, &shown})
-        TestSupport::writeFile(product->dataFile(), book);
+        TestSupport::writeFile(product->dataFile(), book(days));
     const Comparison cost = compare(hidden, shown, FloorRounds);
-    QVERIFY2(cost.time <= 1.15, qPrintable(QStringLiteral("%1 times the time without it").arg(cost.time)));
+    QVERIFY2(cost.time <= 1.15, qPrintable(QString::number(cost.time)));
 }
 
 int main(int argc, char **argv)

@@ -1,15 +1,16 @@
 // One editor per data file: the built editor started as a child process from a
 // product folder of its own, next to a running editor, the lock of a killed one,
 // whatever else lies at the lock's place, or an editor of another user.
+#include "lockplaces.h"
 #include "processlock.h"
 #include "scriptedmessageboxes.h"
 #include "singleeditor.h"
 #include "testmain.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QDir>
-#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,7 +18,11 @@
 
 #include <memory>
 
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +59,7 @@ public:
     QString folder() const { return folder_; }
     QString program() const { return folder_ + QStringLiteral("/Velmo"); }
     QString dataPath() const { return folder_ + QStringLiteral("/velmo.dat"); }
-    QString lockFile() const { return SingleEditor(folder_).lockFileName(); }
+    QString lockFile() const { return LockPlaces::editor(folder_); }
 
     // An editor that loads the data file drops its day long past and writes the
     // file at once: it runs on this data file.
@@ -82,11 +87,52 @@ public:
     std::unique_ptr<QProcess> start(const QString &platform = QStringLiteral("offscreen"),
                                     const QMap<QString, QString> &changes = {}) const
     {
-        return startAs({}, platform, changes);
+        return startAs({}, program(), platform, changes);
     }
 
     // The editor started by the unprivileged user "nobody", with a home of its own.
     std::unique_ptr<QProcess> startAsAnotherUser(const QMap<QString, QString> &changes = {}) const
+    {
+        return startAsAnotherUser(program(), changes);
+    }
+
+    // The editor's claim alone (claimer.cpp), made by "nobody": the boxes it showed
+    // and whether it runs. It keeps its claim until the object goes.
+    struct Claim
+    {
+        std::unique_ptr<QProcess> process;
+        QStringList boxes;
+        bool runs = false;
+        // Waits until it says it was asked to come forward.
+        bool comesForward() const
+        {
+            return QTest::qWaitFor([this] { return process->readLine() == "forward\n"; }, 10000);
+        }
+    };
+    Claim claimAsAnotherUser() const
+    {
+        const QString claimer = otherHome_.filePath(QStringLiteral("editor_claimer"));
+        if (!QFileInfo::exists(claimer) && !QFile::copy(QStringLiteral(CLAIMER_PROGRAM), claimer))
+            QTest::qFail("cannot copy the claimer", __FILE__, __LINE__);
+        Claim claim{startAsAnotherUser(claimer, {{QStringLiteral("LD_LIBRARY_PATH"), folder_}}, {folder_}), {}};
+        for (QDeadlineTimer deadline(15000); !deadline.hasExpired();) {
+            if (!claim.process->canReadLine() && !claim.process->waitForReadyRead(int(deadline.remainingTime())))
+                break;
+            const QString line = QString::fromUtf8(claim.process->readLine()).chopped(1);
+            if (line.startsWith(QLatin1String("box ")))
+                claim.boxes += line.mid(4).replace(u'|', QStringLiteral("\r\n"));
+            else if (line == QLatin1String("runs") || line == QLatin1String("ends")) {
+                claim.runs = line == QLatin1String("runs");
+                return claim;
+            }
+        }
+        QTest::qFail("the claimer said nothing", __FILE__, __LINE__);
+        return claim;
+    }
+
+private:
+    std::unique_ptr<QProcess> startAsAnotherUser(const QString &program, const QMap<QString, QString> &changes,
+                                                 const QStringList &arguments = {}) const
     {
         QMap<QString, QString> environment = {
             {QStringLiteral("HOME"), otherHome_.path()},
@@ -99,12 +145,11 @@ public:
         QFile::setPermissions(otherHome_.path(), QFileDevice::Permissions(0x7777));
         return startAs({QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                         QStringLiteral("--clear-groups"), QStringLiteral("--")},
-                       QStringLiteral("offscreen"), environment);
+                       program, QStringLiteral("offscreen"), environment, arguments);
     }
 
-private:
-    std::unique_ptr<QProcess> startAs(const QStringList &runner, const QString &platform,
-                                      const QMap<QString, QString> &changes) const
+    std::unique_ptr<QProcess> startAs(const QStringList &runner, const QString &program, const QString &platform,
+                                      const QMap<QString, QString> &changes, const QStringList &arguments = {}) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,9 +163,9 @@ private:
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (runner.isEmpty())
-            process->start(program(), QStringList());
+            process->start(program, arguments);
         else
-            process->start(runner.first(), runner.mid(1) + QStringList{program()});
+            process->start(runner.first(), runner.mid(1) + QStringList{program} + arguments);
         if (!process->waitForStarted())
             QTest::qFail("the editor did not start", __FILE__, __LINE__);
         return process;
@@ -137,6 +182,25 @@ bool lockHeld(const QString &path)
 {
     return ProcessLock(path).take() == ProcessLock::State::Held;
 }
+
+// The doorbells of editors in this user's runtime folder.
+QStringList editorBells()
+{
+    const QString folder = LockPlaces::runtimeFolder();
+    return QDir(folder).entryList({QStringLiteral("velmo-*")}, QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The message of an editor that cannot tell whether another one edits the data
+// file, for what keeps the lock from being had.
+QString unsure(const QString &remove)
+{
+    return QStringLiteral("ほかのVelmoraがこのスケジュールデータを編集していないか確かめられないため、"
+                          "Velmoraを起動できません。\r\n次のものを削除してから、もう一度起動してください。\r\n")
+         + remove;
+}
+
+const QString Unreachable = QStringLiteral("Velmoraはすでに起動していますが、その画面を前に出せませんでした。\r\n"
+                                           "起動しているVelmoraの画面に切り替えてください。");
 
 // A private runtime folder as a session gives one, whose path is too long for
 // a socket (some 108 bytes at most): no server can listen in it.
@@ -211,11 +275,16 @@ private slots:
     void killedEditorsLockTakenOver();
     void whatLiesAtTheLockIsTakenOver_data();
     void whatLiesAtTheLockIsTakenOver();
+    void lockThatCannotBeHadStopsEveryStart_data();
+    void lockThatCannotBeHadStopsEveryStart();
+    void readOnlyProductFolderIsToldOfAndKeepsOneEditor();
     void editorOfAnotherProductFolderStopsNothing();
     void startWithAnotherRuntimeFolderReachesTheEditor();
     void anotherUsersEditorIsNotEditedBeside();
     void readOnlyRuntimeFolderStopsNothing();
     void editorThatCannotBeReachedIsToldOf();
+    void editorThatDoesNotAnswerIsToldOf_data();
+    void editorThatDoesNotAnswerIsToldOf();
     void comesForwardOnTheDesktop();
     void bringsWindowForward_data();
     void bringsWindowForward();
@@ -252,7 +321,7 @@ void SingleEditorTest::secondStartEndsAtOnce()
     QCOMPARE(product.contents(), before);
 }
 
-// A killed editor leaves its lock's file and its socket behind; the next editor
+// A killed editor leaves its lock's file and its bell behind; the next editor
 // takes the lock over, and a later start still reaches it.
 void SingleEditorTest::killedEditorsLockTakenOver()
 {
@@ -269,9 +338,15 @@ void SingleEditorTest::killedEditorsLockTakenOver()
     startAndKill();
     if (QTest::currentTestFailed())
         return;
-
+    // The bell of the one killed last is left: each editor removes those left
+    // before it as it takes the lock, and then only its own is there.
+    const QStringList left = editorBells();
+    QCOMPARE(left.size(), 1);
     RunningEditor next(product.folder());
     QVERIFY(next.claimed);
+    const QStringList bells = editorBells();
+    QCOMPARE(bells.size(), 1);
+    QVERIFY(bells != left);
     const QMap<QString, QByteArray> before = product.contents();
     const std::unique_ptr<QProcess> later = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 10000);
@@ -287,8 +362,9 @@ enum class AtTheLock {
     Junk,
     LiveProcessCalledVelmo,
     EmptyFolder,
-    FolderWithFiles,
     LinkToAFile,
+    HardLinkToAFile,
+    FileOthersMayWrite,
     LinkToNothing,
     Fifo,
     AnotherUsersPrivateFile,
@@ -302,27 +378,27 @@ Q_DECLARE_METATYPE(AtTheLock)
 void SingleEditorTest::whatLiesAtTheLockIsTakenOver_data()
 {
     QTest::addColumn<AtTheLock>("what");
-    QTest::addColumn<bool>("lockable");
 
-    QTest::newRow("an empty file") << AtTheLock::EmptyFile << true;
-    QTest::newRow("junk") << AtTheLock::Junk << true;
-    QTest::newRow("a lock naming a live process called Velmo") << AtTheLock::LiveProcessCalledVelmo << true;
-    QTest::newRow("an empty folder") << AtTheLock::EmptyFolder << true;
-    QTest::newRow("a folder with files, which stays") << AtTheLock::FolderWithFiles << false;
-    QTest::newRow("a symbolic link to a file") << AtTheLock::LinkToAFile << true;
-    QTest::newRow("a symbolic link to nothing") << AtTheLock::LinkToNothing << true;
-    QTest::newRow("a FIFO") << AtTheLock::Fifo << true;
-    QTest::newRow("another user's private file") << AtTheLock::AnotherUsersPrivateFile << true;
-    QTest::newRow("a file held for reading") << AtTheLock::HeldForReading << true;
+    QTest::newRow("an empty file") << AtTheLock::EmptyFile;
+    QTest::newRow("junk") << AtTheLock::Junk;
+    QTest::newRow("a lock naming a live process called Velmo") << AtTheLock::LiveProcessCalledVelmo;
+    QTest::newRow("an empty folder") << AtTheLock::EmptyFolder;
+    QTest::newRow("a symbolic link to a file") << AtTheLock::LinkToAFile;
+    QTest::newRow("a hard link to a file") << AtTheLock::HardLinkToAFile;
+    QTest::newRow("a symbolic link to nothing") << AtTheLock::LinkToNothing;
+    QTest::newRow("a file that others may write") << AtTheLock::FileOthersMayWrite;
+    QTest::newRow("a FIFO") << AtTheLock::Fifo;
+    QTest::newRow("another user's private file") << AtTheLock::AnotherUsersPrivateFile;
+    QTest::newRow("a file held for reading") << AtTheLock::HeldForReading;
 }
 
 // Nothing at the lock's place but a lock that a live editor holds keeps an editor
-// from running: what else lies there is taken over after a short wait, and what
-// a link there points to stays untouched.
+// from running: what else lies there is replaced after a short wait, what a link
+// there points to stays untouched, and whoever could write the file there cannot
+// write the note of the new lock.
 void SingleEditorTest::whatLiesAtTheLockIsTakenOver()
 {
     QFETCH(AtTheLock, what);
-    QFETCH(bool, lockable);
     const Product product("20000507");
     const QString lock = product.lockFile();
     const QByteArray name = QFile::encodeName(lock);
@@ -331,6 +407,7 @@ void SingleEditorTest::whatLiesAtTheLockIsTakenOver()
     TestSupport::writeFile(usersFile, "the user's own");
     std::unique_ptr<QProcess> otherEditor;
     int reader = -1;
+    int writer = -1;
     switch (what) {
     case AtTheLock::EmptyFile:
         TestSupport::writeFile(lock, QByteArray());
@@ -348,12 +425,16 @@ void SingleEditorTest::whatLiesAtTheLockIsTakenOver()
     case AtTheLock::EmptyFolder:
         QVERIFY(QDir().mkdir(lock));
         break;
-    case AtTheLock::FolderWithFiles:
-        QVERIFY(QDir().mkdir(lock));
-        TestSupport::writeFile(lock + QStringLiteral("/kept"), "kept");
-        break;
     case AtTheLock::LinkToAFile:
         QVERIFY(QFile::link(usersFile, lock));
+        break;
+    case AtTheLock::HardLinkToAFile:
+        QCOMPARE(::link(QFile::encodeName(usersFile).constData(), name.constData()), 0);
+        break;
+    case AtTheLock::FileOthersMayWrite:
+        TestSupport::writeFile(lock, QByteArray());
+        QCOMPARE(::chmod(name.constData(), 0666), 0);
+        writer = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
         break;
     case AtTheLock::LinkToNothing:
         QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("made")), lock));
@@ -382,13 +463,84 @@ void SingleEditorTest::whatLiesAtTheLockIsTakenOver()
     const std::unique_ptr<QProcess> editor = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(product.edited(), 10000);
     QCOMPARE(editor->state(), QProcess::Running);
-    QCOMPARE(lockHeld(lock), lockable);
+    QVERIFY(lockHeld(lock));
     QCOMPARE(TestSupport::readFile(usersFile), QByteArray("the user's own"));
     QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("made"))));
-    if (what == AtTheLock::FolderWithFiles)
-        QCOMPARE(TestSupport::readFile(lock + QStringLiteral("/kept")), QByteArray("kept"));
+    if (writer >= 0) {
+        struct stat written{}, held{};
+        QCOMPARE(::fstat(writer, &written), 0);
+        QCOMPARE(::stat(name.constData(), &held), 0);
+        QVERIFY(written.st_ino != held.st_ino);
+        ::close(writer);
+    }
     if (reader >= 0)
         ::close(reader);
+}
+
+void SingleEditorTest::lockThatCannotBeHadStopsEveryStart_data()
+{
+    QTest::addColumn<bool>("sharedFolder");
+    QTest::newRow("a folder with files at the lock's place") << false;
+    // Left by another user's editor that was killed; only its owner may remove it.
+    QTest::newRow("another user's lock in a shared folder that keeps files for their owners") << true;
+}
+
+// A lock that can be neither taken nor read tells nothing about who edits: no
+// editor runs beside another, not even a second start a moment later; each says why
+// and what to remove.
+void SingleEditorTest::lockThatCannotBeHadStopsEveryStart()
+{
+    QFETCH(bool, sharedFolder);
+    const Product product("20000507");
+    const QString lock = product.lockFile();
+    if (!sharedFolder) {
+        QVERIFY(QDir().mkdir(lock));
+        TestSupport::writeFile(lock + QStringLiteral("/kept"), "kept");
+        for (int start = 0; start < 2; ++start) {
+            SingleEditor editor(product.folder());
+            ScriptedMessageBoxes boxes;
+            boxes.answer(Ui::Answer::Ok);
+            QVERIFY(!editor.claim(boxes));
+            QCOMPARE(boxes.texts(), QStringList{unsure(lock)});
+        }
+        QCOMPARE(TestSupport::readFile(lock + QStringLiteral("/kept")), QByteArray("kept"));
+        return;
+    }
+    if (!root())
+        QSKIP("needs root to start the editor as a user who cannot remove another user's file");
+    // Root's killed editor left its lock; "nobody" starts.
+    TestSupport::writeFile(lock, QByteArray());
+    product.openToAll();
+    QVERIFY(QFile::setPermissions(product.folder(), QFileDevice::Permissions(0x7777)));
+    QCOMPARE(::chmod(QFile::encodeName(product.folder()).constData(), 01777), 0);
+    for (int start = 0; start < 2; ++start) {
+        const Product::Claim claim = product.claimAsAnotherUser();
+        QVERIFY(!claim.runs);
+        QCOMPARE(claim.boxes, QStringList{unsure(lock)});
+    }
+    QVERIFY(!product.edited());
+}
+
+// A product folder that the user may not write: the editor says so at once, before
+// anything is typed, and there too a second start brings the first forward.
+void SingleEditorTest::readOnlyProductFolderIsToldOfAndKeepsOneEditor()
+{
+    if (!root())
+        QSKIP("needs root to start the editor as a user for whom the product folder is read-only");
+    const Product product("20991231");
+    QVERIFY(QFile::setPermissions(product.folder(), QFileDevice::Permissions(0x7755)));
+    const QMap<QString, QByteArray> before = product.contents();
+
+    const Product::Claim first = product.claimAsAnotherUser();
+    QVERIFY(first.runs);
+    QCOMPARE(first.boxes, QStringList{QStringLiteral("このフォルダには書き込めないため、スケジュールの変更を保存できません。\r\n%1\r\n"
+                                                     "変更を保存するには、書き込めるフォルダにVelmoraを置いて起動してください。")
+                                          .arg(product.folder())});
+    const Product::Claim second = product.claimAsAnotherUser();
+    QVERIFY(!second.runs);
+    QCOMPARE(second.boxes, QStringList());
+    QVERIFY(first.comesForward());
+    QCOMPARE(product.contents(), before);
 }
 
 // The lock is the data file's: an editor of another copy of the product does not
@@ -492,6 +644,51 @@ void SingleEditorTest::editorThatCannotBeReachedIsToldOf()
     QVERIFY(elapsed.elapsed() < 6000);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Velmoraはすでに起動していますが、その画面を前に出せませんでした。\r\n"
                                                        "起動しているVelmoraの画面に切り替えてください。")});
+}
+
+void SingleEditorTest::editorThatDoesNotAnswerIsToldOf_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("a running editor that is stopped") << true;
+    QTest::newRow("a lock whose note names a bell nobody listens at") << false;
+}
+
+// The holder of the lock, found but not answering: the later start waits a few
+// seconds at most, then says that it cannot bring the editor forward.
+void SingleEditorTest::editorThatDoesNotAnswerIsToldOf()
+{
+    QFETCH(bool, stopped);
+    const Product product("20991231");
+    std::unique_ptr<QProcess> running;
+    ProcessLock held(product.lockFile());
+    QTemporaryDir runtime;
+    if (stopped) {
+        running = product.start();
+        // Once its note names its bell, it listens.
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessLock(product.lockFile()).readNote().isEmpty(), 10000);
+        QCOMPARE(::kill(pid_t(running->processId()), SIGSTOP), 0);
+    } else {
+        QCOMPARE(held.take(), ProcessLock::State::Taken);
+        const QByteArray bell = QFile::encodeName(runtime.filePath(QStringLiteral("velmo-bell")));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, bell.constData(), size_t(bell.size()));
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(socket);
+        QVERIFY(held.setNote(bell));
+    }
+
+    SingleEditor second(product.folder());
+    ScriptedMessageBoxes boxes;
+    boxes.answer(Ui::Answer::Ok);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!second.claim(boxes));
+    QVERIFY2(elapsed.elapsed() < 6000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(boxes.texts(), QStringList{Unreachable});
+    if (running)
+        ::kill(pid_t(running->processId()), SIGCONT);
 }
 
 // On a real X server with a window manager, which may keep the focus from a

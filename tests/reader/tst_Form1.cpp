@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -212,6 +214,8 @@ private slots:
     void closingTellsAFailedWrite();
     void returnGate_data();
     void returnGate();
+    void lastShownWrittenOnScreenWhenItChanges_data();
+    void lastShownWrittenOnScreenWhenItChanges();
     void returnAfterMidnight();
 };
 
@@ -1054,10 +1058,45 @@ void Form1Test::returnGate()
     // Whatever start showed the window, today counts as shown: the next return of
     // the day brings nothing, the first one of the next day brings the reader.
     reader.open();
-    QCOMPARE(reader.lastShown(), QStringLiteral("20000507"));
+    QTRY_COMPARE(reader.lastShown(), QStringLiteral("20000507"));
     QVERIFY(!Form1::returnGate(reader.settings, reader.clock));
     reader.clock.setToday(QDate(2000, 5, 8));
     QVERIFY(Form1::returnGate(reader.settings, reader.clock));
+}
+
+void Form1Test::lastShownWrittenOnScreenWhenItChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("shown yesterday") << QStringLiteral("20000506");
+    QTest::newRow("shown today by an earlier start") << QStringLiteral("20000507");
+}
+
+// The day is noted once the window is on screen, not while it loads; a day that is
+// noted already is not written again (a write flushes files and their folder).
+void Form1Test::lastShownWrittenOnScreenWhenItChanges()
+{
+    QFETCH(QString, before);
+    Reader reader;
+    reader.writeData(bookFile({}));
+    reader.settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), before);
+    const QString file = reader.settings.fileFor(TestSupport::Tavo);
+    const auto written = [&file] { return QFileInfo(file).lastModified(); };
+    // Any write replaces the file, and so changes its time.
+    {
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QDateTime untouched = written();
+
+    QVERIFY(reader.load(reader.boxes));
+    QCOMPARE(reader.lastShown(), before);
+    QCOMPARE(written(), untouched);
+    QSignalSpy onScreen(reader.window.get(), &Form1::onScreen);
+    reader.window->show();
+    QVERIFY(onScreen.wait());
+    QCOMPARE(reader.lastShown(), QStringLiteral("20000507"));
+    QCOMPARE(written() == untouched, before == QStringLiteral("20000507"));
 }
 
 void Form1Test::returnAfterMidnight()

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
@@ -41,6 +43,25 @@ QProcessEnvironment offscreenIn(const QTemporaryDir &home)
     return environment;
 }
 
+// The open readers' bells in the runtime folder `folder`.
+QStringList bells(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("lumetra-*")}, QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The reader of `product` on the offscreen platform with the settings and runtime
+// folders of `home`; it goes (killed) with the object.
+std::unique_ptr<QProcess> startReader(const QTemporaryDir &product, const QTemporaryDir &home,
+                                      const QStringList &arguments = {})
+{
+    auto reader = std::make_unique<QProcess>();
+    reader->setProcessEnvironment(offscreenIn(home));
+    reader->start(product.filePath(QStringLiteral("Lumetra")), arguments);
+    if (!reader->waitForStarted())
+        QTest::qFail("the reader did not start", __FILE__, __LINE__);
+    return reader;
+}
+
 // Every file below `folder` with its bytes.
 QMap<QString, QByteArray> contents(const QString &folder)
 {
@@ -68,6 +89,8 @@ private slots:
     void returnStartGates_data();
     void returnStartGates();
     void returnHandsOverToTheOpenReader();
+    void startByHandOpensItsOwnWindow();
+    void killedReadersBellGoesWithTheNextReader();
 
 private:
     struct Run
@@ -151,16 +174,13 @@ void LumetraTest::endRequestClosesTheWindow()
     copyProduct(product);
     QTemporaryDir home;
 
-    QProcess program;
-    program.setProcessEnvironment(offscreenIn(home));
-    program.start(product.filePath(QStringLiteral("Lumetra")), {});
-    QVERIFY(program.waitForStarted());
+    const std::unique_ptr<QProcess> program = startReader(product, home);
     // Showing, the reader is waiting for the user; a session that ends now sends SIGTERM.
-    QVERIFY(!program.waitForFinished(2500));
-    program.terminate();
-    QVERIFY(program.waitForFinished(10000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!program->waitForFinished(2500));
+    program->terminate();
+    QVERIFY(program->waitForFinished(10000));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
     // The check box was ticked, so closing wrote nothing: only the day it showed.
     const SettingsStore settings(home.filePath(QStringLiteral(".config")));
     QCOMPARE(settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("startup"))), QString());
@@ -207,26 +227,66 @@ void LumetraTest::returnHandsOverToTheOpenReader()
         return settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("lastshown")));
     };
 
-    QProcess open;
-    open.setProcessEnvironment(offscreenIn(home));
-    open.start(product.filePath(QStringLiteral("Lumetra")), {});
-    QVERIFY(open.waitForStarted());
+    const std::unique_ptr<QProcess> open = startReader(product, home);
     QTRY_COMPARE_WITH_TIMEOUT(lastShown(), dayKey(0), 10000);
 
     // Midnight has passed for the open reader: the first return of the new day
     // goes to it, and no second reader stays.
     settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), dayKey(-1));
-    QProcess returning;
-    returning.setProcessEnvironment(offscreenIn(home));
-    returning.start(product.filePath(QStringLiteral("Lumetra")), {QStringLiteral("--return")});
-    QVERIFY(returning.waitForFinished(10000));
-    QCOMPARE(returning.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(returning.exitCode(), 0);
+    const std::unique_ptr<QProcess> returning = startReader(product, home, {QStringLiteral("--return")});
+    QVERIFY(returning->waitForFinished(10000));
+    QCOMPARE(returning->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(returning->exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(lastShown(), dayKey(0), 10000);
-    QCOMPARE(open.state(), QProcess::Running);
+    QCOMPARE(open->state(), QProcess::Running);
 
-    open.terminate();
-    QVERIFY(open.waitForFinished(10000));
+    open->terminate();
+    QVERIFY(open->waitForFinished(10000));
+}
+
+// Only return starts hand over: a start by hand while a reader is open shows its
+// own window.
+void LumetraTest::startByHandOpensItsOwnWindow()
+{
+    QTemporaryDir product;
+    copyProduct(product);
+    QTemporaryDir home;
+    SettingsStore settings(home.filePath(QStringLiteral(".config")));
+    const std::unique_ptr<QProcess> open = startReader(product, home);
+    QTRY_VERIFY_WITH_TIMEOUT(!bells(home.path()).isEmpty(), 10000);
+
+    settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), dayKey(-1));
+    const std::unique_ptr<QProcess> byHand = startReader(product, home);
+    // On screen, it has noted today; a reader that had handed over would end.
+    QTRY_COMPARE_WITH_TIMEOUT(settings.ReadSetting(TestSupport::tavoKey(QStringLiteral("lastshown"))), dayKey(0),
+                              10000);
+    QVERIFY(!byHand->waitForFinished(1000));
+    QCOMPARE(open->state(), QProcess::Running);
+    for (QProcess *reader : {open.get(), byHand.get()}) {
+        reader->terminate();
+        QVERIFY(reader->waitForFinished(10000));
+    }
+}
+
+// A killed reader leaves its bell in the runtime folder; the next reader to take
+// the lock removes it.
+void LumetraTest::killedReadersBellGoesWithTheNextReader()
+{
+    QTemporaryDir product;
+    copyProduct(product);
+    QTemporaryDir home;
+    const std::unique_ptr<QProcess> killed = startReader(product, home);
+    QTRY_COMPARE_WITH_TIMEOUT(bells(home.path()).size(), 1, 10000);
+    const QStringList left = bells(home.path());
+    killed->kill();
+    QVERIFY(killed->waitForFinished(10000));
+    QCOMPARE(bells(home.path()), left);
+
+    const std::unique_ptr<QProcess> next = startReader(product, home);
+    QTRY_VERIFY_WITH_TIMEOUT(bells(home.path()).size() == 1 && bells(home.path()) != left, 10000);
+    next->terminate();
+    QVERIFY(next->waitForFinished(10000));
+    QCOMPARE(bells(home.path()), QStringList());
 }
 
 VELMORA_TEST_MAIN(LumetraTest)

@@ -4,7 +4,9 @@
 // the reader under a clock that the test sets.
 #include "klarex/Form1.h"
 
+#include "lockplaces.h"
 #include "platform/userreturns.h"
+#include "processlock.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
 #include "tavosettings.h"
@@ -15,16 +17,19 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPushButton>
-#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <memory>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +299,19 @@ void settle(const Product &product, int starts, int showing)
     QTRY_COMPARE_WITH_TIMEOUT(int(product.readers().size()), showing, 10000);
 }
 
+// A return that comes later than the announcements of an earlier one: `announce`
+// is repeated until the listener, which takes those that come a moment apart for
+// one return, starts the reader once more.
+void returnLater(const Product &product, const std::function<void()> &announce)
+{
+    const int starts = product.starts();
+    if (!QTest::qWaitFor([&] {
+            announce();
+            return product.starts() > starts;
+        }, 20000))
+        QTest::qFail("the listener started no reader for a later return", __FILE__, __LINE__);
+}
+
 // What a process has cost so far, from /proc.
 struct Cost
 {
@@ -348,12 +366,14 @@ private slots:
     void initTestCase();
     void init();
     void firstReturnOfEachDay();
+    void burstIsOneReturn();
     void switchedOff();
     void resumeIntoALockedSession();
     void offered_data();
     void offered();
     void sessionEnds();
     void newListenerTakesOver();
+    void anotherUsersPlantsChangeNothing();
     void uninstallEndsTheListener();
     void idleCost();
 
@@ -388,32 +408,46 @@ void LumetraWatchTest::firstReturnOfEachDay()
     Product product;
     const auto listener = startListener(product, desktop);
 
-    // The first unlock of the day brings the reader, started as a return.
+    // The first unlock of the day brings the reader, started as a return: one
+    // start, whoever announces the return.
     desktop.lockedHint(true);
     desktop.lockedHint(false);
+    desktop.unlock();
+    desktop.screenSaver(FreedesktopSaver, QStringLiteral("/ScreenSaver"), true);
+    desktop.screenSaver(FreedesktopSaver, QStringLiteral("/ScreenSaver"), false);
+    desktop.screenSaver(GnomeSaver, QStringLiteral("/org/gnome/ScreenSaver"), false);
     settle(product, 1, 1);
     QCOMPARE(product.startArguments(), QStringList{QStringLiteral("--return")});
     QTRY_COMPARE_WITH_TIMEOUT(lastShown(), QStringLiteral("20000507"), 10000);
 
-    // Later returns the same day bring nothing, whoever announces them.
-    desktop.unlock();
+    // A later return the same day brings nothing.
+    returnLater(product, [&] { desktop.unlock(); });
     settle(product, 2, 1);
-    desktop.screenSaver(FreedesktopSaver, QStringLiteral("/ScreenSaver"), true);
-    desktop.screenSaver(FreedesktopSaver, QStringLiteral("/ScreenSaver"), false);
-    settle(product, 3, 1);
-    desktop.screenSaver(GnomeSaver, QStringLiteral("/org/gnome/ScreenSaver"), false);
-    settle(product, 4, 1);
 
     // The user closes the reader; the machine sleeps and resumes the next day.
     for (qint64 pid : product.readers())
         ::kill(pid_t(pid), SIGTERM);
-    settle(product, 4, 0);
+    settle(product, 2, 0);
     product.setToday(QDate(2000, 5, 8));
-    desktop.sleep(true);
-    desktop.sleep(false);
-    settle(product, 5, 1);
+    returnLater(product, [&] {
+        desktop.sleep(true);
+        desktop.sleep(false);
+    });
+    settle(product, 3, 1);
     QTRY_COMPARE_WITH_TIMEOUT(lastShown(), QStringLiteral("20000508"), 10000);
-    QCOMPARE(product.ends(), QStringList(4, QStringLiteral("0")));
+    QCOMPARE(product.ends(), QStringList(2, QStringLiteral("0")));
+    endListener(*listener);
+}
+
+// Announcements a moment apart are one return: 500 of them start one reader.
+void LumetraWatchTest::burstIsOneReturn()
+{
+    Desktop desktop;
+    Product product;
+    const auto listener = startListener(product, desktop);
+    for (int i = 0; i < 500; ++i)
+        desktop.screenSaver(GnomeSaver, QStringLiteral("/org/gnome/ScreenSaver"), false);
+    settle(product, 1, 1);
     endListener(*listener);
 }
 
@@ -426,7 +460,8 @@ void LumetraWatchTest::switchedOff()
     desktop.lockedHint(false);
     desktop.sleep(false);
     desktop.screenSaver(GnomeSaver, QStringLiteral("/org/gnome/ScreenSaver"), false);
-    settle(product, 3, 0);
+    // One return, whoever announces it.
+    settle(product, 1, 0);
     QCOMPARE(lastShown(), QString());
     endListener(*listener);
 }
@@ -471,7 +506,7 @@ void LumetraWatchTest::offered()
         QVERIFY(listener->state() == QProcess::NotRunning || listener->waitForFinished(10000));
         QCOMPARE(listener->exitStatus(), QProcess::NormalExit);
         QCOMPARE(listener->exitCode(), 0);
-        QVERIFY(!QLockFile(Platform::returnListenerLock()).getLockInfo(nullptr, nullptr, nullptr));
+        QCOMPARE(ProcessLock(LockPlaces::listener()).take(), ProcessLock::State::Taken);
         return;
     }
     if (login)
@@ -515,6 +550,65 @@ void LumetraWatchTest::newListenerTakesOver()
     desktop.lockedHint(false);
     settle(product, 1, 1);
     endListener(*later);
+}
+
+// Without a runtime folder from the session, another user who plants locks in
+// the shared temporary folder under the names the programs once used there (and a
+// runtime folder of the user's name that Qt would take) neither keeps the listener
+// from listening nor the open reader from taking the next day's return; and the
+// listener signals none of that user's processes.
+void LumetraWatchTest::anotherUsersPlantsChangeNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to plant files and run a program as another user");
+    QTemporaryDir shared;
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const auto plant = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = shared.filePath(name);
+        if (bytes.isNull())
+            QVERIFY(QDir().mkdir(path));
+        else
+            TestSupport::writeFile(path, bytes);
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    };
+    // A program of that user's that goes by the listener's name.
+    plant(QStringLiteral("bin"), QByteArray());
+    const QString decoy = shared.filePath(QStringLiteral("bin/LumetraWatch"));
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), decoy));
+    QVERIFY(QFile::setPermissions(decoy, QFileDevice::Permissions(0x5555)));
+    QProcess other;
+    other.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), decoy, QStringLiteral("600")});
+    QVERIFY(other.waitForStarted());
+    Product product;
+    const QString productFolder = QDir(QFileInfo(product.path(QStringLiteral("Lumetra"))).path()).canonicalPath();
+    const QByteArray readerKey = (QDir::homePath() + u'\n' + productFolder).toUtf8();
+    plant(QStringLiteral("runtime-root"), QByteArray());
+    plant(QStringLiteral("tavo-LumetraWatch.lock"),
+          QByteArray::number(other.processId()) + "\nLumetraWatch\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    plant(QStringLiteral("lumetra-")
+              + QString::fromLatin1(QCryptographicHash::hash(readerKey, QCryptographicHash::Sha256).toHex().left(16))
+              + QStringLiteral(".lock"),
+          "1\n");
+
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    Desktop desktop;
+    const auto listener = startListener(product, desktop);
+    qputenv("TMPDIR", temp);
+    QCOMPARE(listener->state(), QProcess::Running);
+    desktop.lockedHint(false);
+    settle(product, 1, 1);
+    QCOMPARE(other.state(), QProcess::Running);
+    product.setToday(QDate(2000, 5, 8));
+    // The next day's return goes to the open reader: it ends, no second one shows.
+    returnLater(product, [&] { desktop.unlock(); });
+    settle(product, 2, 1);
+    QCOMPARE(product.ends(), QStringList{QStringLiteral("0")});
+    endListener(*listener);
+    other.kill();
+    other.waitForFinished();
 }
 
 void LumetraWatchTest::uninstallEndsTheListener()

@@ -1,7 +1,8 @@
 // The reader's start on Windows' own platform against a window of the same Qt and
-// look that lays out the reader's heading, entries and button: the time from starting a program until its window is shown, by the
-// medians of starts taken in turn, so that a regression fails it and a busy machine
-// does not (as tests/desktop/bench_startup.cpp does on the X server).
+// look that lays out Japanese text before it is shown (tests/desktop/startup_floor.cpp):
+// the time from starting a program until its window is shown, by the medians of
+// starts taken in turn, held to the goal, so that a regression fails it and a busy
+// machine does not (as tests/desktop/bench_startup.cpp does on the X server).
 
 #include "platform.h"
 #include "settingsstore.h"
@@ -50,7 +51,7 @@ bool hasShownWindow(DWORD process)
 class Started
 {
 public:
-    explicit Started(const QString &program, const QString &arguments = {})
+    explicit Started(const QString &program, const QString &arguments)
     {
         std::wstring command = L"\"" + QDir::toNativeSeparators(program).toStdWString() + L"\" " + arguments.toStdWString();
         SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
@@ -86,11 +87,11 @@ private:
 // Milliseconds from starting `program` until the system shows a window of it. Wine
 // tells other processes of no shown window (neither by events nor by shell hooks),
 // so the windows are looked at every millisecond, for both programs alike.
-double timeToShow(const QString &program)
+double timeToShow(const QString &program, const QString &arguments = {})
 {
     QElapsedTimer timer;
     timer.start();
-    const Started started(program);
+    const Started started(program, arguments);
     double shownAfter = 0;
     while (shownAfter == 0 && timer.elapsed() < 20000 && started.running()) {
         if (hasShownWindow(started.id()))
@@ -120,9 +121,8 @@ private slots:
 };
 
 // The reader with today's entry, on a copy of the product folder's program that
-// finds the rest through its qt.conf, against the floor of the desktop benchmark
-// (bare_window.cpp): a window of the same Qt and look with the reader's fonts and
-// layout. What the reader adds costs at most a tenth more.
+// finds the rest through its qt.conf, against four labels in the reader's entry
+// font and a button of the same Qt and look.
 void StartupBenchmark::readerAgainstItsFloor()
 {
     QTemporaryDir product(QDir::tempPath() + u"/Velmora 製品-XXXXXX"_s);
@@ -141,14 +141,15 @@ void StartupBenchmark::readerAgainstItsFloor()
     std::optional<Started> desktop;
     if (underWine())
         desktop.emplace(u"explorer.exe"_s, u"/desktop"_s);
-    const QString bare = QStringLiteral(BARE_WINDOW_PROGRAM);
+    const QString floor = QStringLiteral(STARTUP_FLOOR_PROGRAM);
+    const QString which = u"reader"_s;
     // The first starts of each load what the system has not loaded yet.
-    for (const QString &program : {bare, reader})
-        timeToShow(program);
+    timeToShow(floor, which);
+    timeToShow(reader);
     std::vector<double> floors;
     std::vector<double> readers;
     for (int run = 0; run < 45 && !QTest::currentTestFailed(); ++run) {
-        floors.push_back(timeToShow(bare));
+        floors.push_back(timeToShow(floor, which));
         readers.push_back(timeToShow(reader));
     }
     desktop.reset();
@@ -156,9 +157,9 @@ void StartupBenchmark::readerAgainstItsFloor()
         return;
     const double readerTime = TestSupport::median(readers);
     const double floorTime = TestSupport::median(floors);
-    qInfo("reader against its floor: %.1f ms against %.1f ms, %.2f times the time", readerTime, floorTime,
-          readerTime / floorTime);
-    QVERIFY2(readerTime / floorTime <= 1.10, qPrintable(u"%1 times the floor's time"_s.arg(readerTime / floorTime)));
+    qInfo("reader against its floor, medians of 45 rounds: %.1f ms against %.1f ms, %.3f times the time",
+          readerTime, floorTime, readerTime / floorTime);
+    QVERIFY2(readerTime / floorTime <= 1.10, qPrintable(QString::number(readerTime / floorTime)));
 }
 
 VELMORA_TEST_MAIN(StartupBenchmark)

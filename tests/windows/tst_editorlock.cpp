@@ -1,3 +1,4 @@
+#include "lockplaces.h"
 #include "processlock.h"
 #include "scriptedmessageboxes.h"
 #include "singleeditor.h"
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +27,18 @@ private slots:
         QVERIFY(first.claim(boxes));
         QSignalSpy forward(&first, &SingleEditor::comeForward);
 
-        SingleEditor second(product.path());
-        QVERIFY(!second.claim(boxes));
+        // The second start waits for the first one's answer, which comes from the
+        // first one's event loop: the second starts in a thread of its own.
+        bool secondRuns = true;
+        QThread *second = QThread::create([&] {
+            SingleEditor editor(product.path());
+            ScriptedMessageBoxes none;
+            secondRuns = editor.claim(none);
+        });
+        second->start();
+        QTRY_VERIFY(second->isFinished());
+        delete second;
+        QVERIFY(!secondRuns);
         QTRY_COMPARE(forward.size(), 1);
     }
 
@@ -37,7 +49,7 @@ private slots:
         QTemporaryDir product;
         const QString program = product.filePath(u"Velmo.exe"_s);
         QVERIFY(QFile::copy(QStringLiteral(VELMO_PROGRAM), program));
-        const QString lock = SingleEditor(product.path()).lockFileName();
+        const QString lock = LockPlaces::editor(product.path());
         QProcess editor;
         // Its plugins stay in the product folder of the build.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -69,7 +81,7 @@ private slots:
         QFETCH(QString, what);
         QTemporaryDir product;
         SingleEditor editor(product.path());
-        const QString lock = editor.lockFileName();
+        const QString lock = LockPlaces::editor(product.path());
         if (what == u"folder"_s) {
             QVERIFY(QDir().mkdir(lock));
         } else {
@@ -81,6 +93,40 @@ private slots:
         ScriptedMessageBoxes boxes;
         QVERIFY(editor.claim(boxes));
         QCOMPARE(ProcessLock(lock).take(), ProcessLock::State::Held);
+    }
+
+    // Where the lock can be had by no editor, or its holder does not answer, no
+    // second editor runs, and the start says why.
+    void startThatCannotRunSaysWhy_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a folder with files at the lock's place") << u"folder with files"_s;
+        QTest::newRow("a lock whose note names a bell that nobody rings") << u"no bell"_s;
+    }
+
+    void startThatCannotRunSaysWhy()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir product;
+        const QString lock = LockPlaces::editor(product.path());
+        ProcessLock held(lock);
+        QString expected;
+        if (what == u"folder with files"_s) {
+            QVERIFY(QDir().mkpath(lock + u"/kept"_s));
+            expected = u"ほかのVelmoraがこのスケジュールデータを編集していないか確かめられないため、Velmoraを起動できません。\r\n"
+                       u"次のものを削除してから、もう一度起動してください。\r\n"_s
+                     + QDir::toNativeSeparators(lock);
+        } else {
+            QCOMPARE(held.take(), ProcessLock::State::Taken);
+            QVERIFY(held.setNote("Local\\velmo-nobody"));
+            expected = u"Velmoraはすでに起動していますが、その画面を前に出せませんでした。\r\n"
+                       u"起動しているVelmoraの画面に切り替えてください。"_s;
+        }
+        SingleEditor editor(product.path());
+        ScriptedMessageBoxes boxes;
+        boxes.answer(Ui::Answer::Ok);
+        QVERIFY(!editor.claim(boxes));
+        QCOMPARE(boxes.texts(), QStringList{expected});
     }
 };
 

@@ -460,10 +460,4 @@ void removeGroup(const QString &group)
     removeIconsWhenUnused();
 }
 
-QString runtimeFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
-}
-
 }

@@ -51,8 +51,4 @@ QStringList removeIconsWhenUnused();
 // Removes the menu of a program group.
 void removeGroup(const QString &group);
 
-// The user's runtime folder, which only its user can enter, or the temporary folder
-// where there is none: for local servers and the locks that name them.
-QString runtimeFolder();
-
 }

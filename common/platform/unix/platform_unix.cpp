@@ -1,7 +1,5 @@
 #include "platform.h"
 
-#include "freedesktop.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -97,9 +95,9 @@ bool userCouldHaveMade(const QString &link)
         && (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString localServerName(const QString &name)
+bool folderWritable(const QString &folder)
 {
-    return fileInFolder(Freedesktop::runtimeFolder(), name);
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Any program may raise its windows here.

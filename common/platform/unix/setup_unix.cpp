@@ -2,20 +2,20 @@
 
 #include "atomicwrite.h"
 #include "freedesktop.h"
+#include "lockplaces.h"
 #include "platform/shellpath.h"
 #include "platform/userreturns.h"
+#include "reachablelock.h"
 #include "returnstart.h"
 #include "shelllink.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <optional>
 
-#include <csignal>
 
 namespace Platform {
 
@@ -133,6 +133,9 @@ QStringList unregisterUninstaller()
 
 namespace {
 
+// How long the listener may take to answer.
+constexpr int EndListenerMs = 3000;
+
 QString autostartDescription()
 {
     return QStringLiteral("自動起動の設定「%1」").arg(Freedesktop::autostartFile(ReturnStart::Listener));
@@ -160,25 +163,12 @@ QStringList removeReturnStart()
     return failed;
 }
 
-QString returnListenerLock()
-{
-    return fileInFolder(Freedesktop::runtimeFolder(),
-                        QStringLiteral("tavo-") + ReturnStart::Listener + QStringLiteral(".lock"));
-}
-
 bool endReturnListener()
 {
-    qint64 pid = 0;
-    if (!QLockFile(returnListenerLock()).getLockInfo(&pid, nullptr, nullptr) || pid <= 0)
-        return false;
-    // The number may have gone to another program since: only the listener's
-    // program file (or one replaced by a new build since it started) counts.
-    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    const QString name = QFileInfo(program).fileName();
-    const QString listener = programFileName(ReturnStart::Listener);
-    if (name != listener && name != listener + QStringLiteral(" (deleted)"))
-        return false;
-    return ::kill(pid_t(pid), SIGTERM) == 0;
+    // Reached, the listener gives way and ends: no process is signalled, and
+    // nobody but this user can have written the note that names its bell.
+    ReachableLock lock(LockPlaces::listener(), ReturnStart::Listener);
+    return lock.claim(EndListenerMs) == ReachableLock::Claim::Reached;
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <qt_windows.h>
 #include <aclapi.h>
@@ -105,6 +106,20 @@ bool userCouldHaveMade(const QString &link)
     }
     LocalFree(descriptor);
     return own;
+}
+
+// Nothing short of making a file tells what access lists allow: one that goes with
+// its handle, under a name nobody uses.
+bool folderWritable(const QString &folder)
+{
+    const QString probe = fileInFolder(
+        folder, QStringLiteral("velmora-%1.tmp").arg(QRandomGenerator::system()->generate64(), 0, 16));
+    const HANDLE file = CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
 }
 
 void allowForegroundHandOver()

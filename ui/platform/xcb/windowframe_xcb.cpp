@@ -78,57 +78,93 @@ bool waitForChange(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t
     }
 }
 
-}
-
 // An X window manager adds its frame only when it maps the window, and Qt learns
 // the frame's size only then. A window manager that supports it tells a window
 // the frame it will get beforehand, when asked (_NET_REQUEST_FRAME_EXTENTS), by
 // setting a property of the window. Its change comes as an event, on a connection
 // of our own: Qt's connection hands its events to Qt's event loop, which must not
-// run here.
-std::optional<QMargins> frameFromWindowManager(const QWidget &window)
+// run here. One question is open at a time, for the window that asked last.
+struct Question
 {
+    enum class Asked {
+        Nobody,       // no X server, or no connection of our own: Qt's platform knows
+        NoFrame,      // no window manager that can say: no frame
+        WindowManager // asked: the answer is awaited on the connection
+    };
+    xcb_window_t window = XCB_WINDOW_NONE;
+    Asked asked = Asked::Nobody;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection{nullptr, &xcb_disconnect};
+    xcb_atom_t extents = XCB_ATOM_NONE;
+};
+
+Question &openQuestion()
+{
+    static Question question;
+    return question;
+}
+
+}
+
+void askForFrame(const QWidget &window)
+{
+    Question &question = openQuestion();
+    question = Question();
     // On another platform of Qt (offscreen, Wayland) there is no X server to ask.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *qtConnection = x11 ? x11->connection() : nullptr;
     if (!qtConnection)
-        return std::nullopt;
-    const auto id = xcb_window_t(window.winId());
+        return;
+    question.window = xcb_window_t(window.winId());
     // Qt made the window on its connection: one answer there and the server knows it.
     std::free(xcb_get_input_focus_reply(qtConnection, xcb_get_input_focus(qtConnection), nullptr));
 
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> own(xcb_connect(nullptr, nullptr),
-                                                                            &xcb_disconnect);
-    xcb_connection_t *connection = own.get();
+    question.connection.reset(xcb_connect(nullptr, nullptr));
+    xcb_connection_t *connection = question.connection.get();
     if (xcb_connection_has_error(connection))
-        return std::nullopt;
+        return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     // Without a window manager there is no frame; one that cannot say is not asked.
-    if (!windowManagerSupports(connection, root, request))
-        return QMargins();
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    if (!windowManagerSupports(connection, root, request)) {
+        question.asked = Question::Asked::NoFrame;
+        return;
+    }
+    question.extents = atom(connection, "_NET_FRAME_EXTENTS");
 
     // Changes of the window's properties reach this connection before it asks.
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, id, XCB_CW_EVENT_MASK, &events);
+    xcb_change_window_attributes(connection, question.window, XCB_CW_EVENT_MASK, &events);
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = id;
+    message.window = question.window;
     message.type = request;
     xcb_send_event(connection, false, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
+    question.asked = Question::Asked::WindowManager;
+}
 
+std::optional<QMargins> frameFromWindowManager(const QWidget &window)
+{
+    if (openQuestion().window != xcb_window_t(window.winId()))
+        askForFrame(window);
+    const Question question = std::move(openQuestion());
+    openQuestion() = Question();
+    switch (question.asked) {
+    case Question::Asked::Nobody: return std::nullopt;
+    case Question::Asked::NoFrame: return QMargins();
+    case Question::Asked::WindowManager: break;
+    }
     // A window manager answers at once; a silent one costs no more than this wait.
+    xcb_connection_t *connection = question.connection.get();
     const qreal ratio = window.devicePixelRatio();
     const QDeadlineTimer deadline(500);
     do {
-        if (std::optional<QMargins> frame = frameExtents(connection, id, extents, ratio))
+        if (std::optional<QMargins> frame = frameExtents(connection, question.window, question.extents, ratio))
             return frame;
-    } while (waitForChange(connection, id, extents, deadline));
+    } while (waitForChange(connection, question.window, question.extents, deadline));
     return std::nullopt;
 }
 

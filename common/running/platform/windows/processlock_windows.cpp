@@ -15,7 +15,7 @@ constexpr DWORD NoteLimit = 4096;
 
 }
 
-ProcessLock::Look ProcessLock::attempt()
+ProcessLock::Found ProcessLock::attempt()
 {
     // The user's own folders are closed to other users on Windows: whoever holds
     // the lock is taken to be this user.
@@ -26,22 +26,23 @@ ProcessLock::Look ProcessLock::attempt()
     if (file == INVALID_HANDLE_VALUE) {
         switch (GetLastError()) {
         case ERROR_SHARING_VIOLATION:
-            return Look::Held;
+            return Found::Held;
         case ERROR_ACCESS_DENIED:
             // A folder, a read-only file, or a folder that this user may not write to.
-            return GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES ? Look::Unavailable : Look::NoLock;
+            return GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES ? Found::NoPlace : Found::NoLock;
         default:
-            return Look::Unavailable;
+            return Found::NoPlace;
         }
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)
+    // A hard link has its note under another name too, which is replaced.
+    if (!GetFileInformationByHandle(file, &info) || info.nNumberOfLinks != 1
         || (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         CloseHandle(file);
-        return Look::NoLock;
+        return Found::NoLock;
     }
     handle_ = qintptr(file);
-    return Look::Taken;
+    return Found::Taken;
 }
 
 bool ProcessLock::removeWhatLiesThere() const

@@ -1,6 +1,9 @@
 #include "processlock.h"
 
+#include "platform.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,7 +14,9 @@
 // file: the kernel drops it with the last descriptor of the process. Only who may
 // write the file can take it, and a lock file is made writable by its owner alone,
 // so anyone else who can read the file may at most take a lock for reading, which
-// no editor takes: such a lock is no editor's and is taken over.
+// no holder takes: such a lock is nobody's and is taken over. A lock file that
+// anybody else could have written, or that has another name too, is replaced: its
+// note could lead later starts anywhere.
 
 namespace {
 
@@ -37,30 +42,37 @@ int openAt(const QByteArray &name, int access)
     return ::open(name.constData(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
 }
 
-// Whether an editor holds the file that `fd` is open on: editors lock for writing.
-bool editorHolds(int fd)
+// Whether a holder has the file that `fd` is open on: holders lock for writing.
+bool lockedForWriting(int fd)
 {
     struct flock probe = wholeFile(F_WRLCK);
     return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
 }
 
-// A regular file that this process may not write: an editor of the user who owns
-// it may hold it; anything else about it is no lock.
+// A regular file that this process may not write: a holder of the user who owns
+// it may have it; anything else about it is no lock.
 bool unwritableHeld(const QByteArray &name, bool &heldByThisUser)
 {
     const int fd = openAt(name, O_RDONLY);
     if (fd < 0)
         return false;
     struct stat info{};
-    const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && editorHolds(fd);
+    const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && lockedForWriting(fd);
     ::close(fd);
     heldByThisUser = held && info.st_uid == ::geteuid();
     return held;
 }
 
+// A file that this user alone may have written, under this one name.
+bool onlyThisUsers(const struct stat &info)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-ProcessLock::Look ProcessLock::attempt()
+}
+
+ProcessLock::Found ProcessLock::attempt()
 {
     heldByThisUser_ = false;
     const QByteArray name = QFile::encodeName(path_);
@@ -68,38 +80,40 @@ ProcessLock::Look ProcessLock::attempt()
     if (fd < 0) {
         struct stat there{};
         if (::lstat(name.constData(), &there) != 0)
-            // Nothing there, and nothing may be made: a folder that this user may
-            // not write to.
-            return Look::Unavailable;
-        return S_ISREG(there.st_mode) && unwritableHeld(name, heldByThisUser_) ? Look::Held : Look::NoLock;
+            // Nothing there, and nothing may be made.
+            return Found::NoPlace;
+        if (S_ISREG(there.st_mode) && unwritableHeld(name, heldByThisUser_))
+            return Found::Held;
+        // Nothing that lies in a folder this user may not write can be replaced.
+        return Platform::folderWritable(QFileInfo(path_).path()) ? Found::NoLock : Found::NoPlace;
     }
     struct stat own{};
-    if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink != 1) {
+    if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode)) {
         ::close(fd);
-        return Look::NoLock;
+        return Found::NoLock;
     }
     struct flock lock = wholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-        const bool editor = editorHolds(fd);
-        heldByThisUser_ = editor && own.st_uid == ::geteuid();
+        const bool holder = lockedForWriting(fd);
+        heldByThisUser_ = holder && own.st_uid == ::geteuid();
         ::close(fd);
-        return editor ? Look::Held : Look::NoLock;
+        return holder ? Found::Held : Found::NoLock;
     }
-    // Another user's file that nobody holds: its owner could rewrite the note.
-    if (own.st_uid != ::geteuid()) {
+    if (!onlyThisUsers(own)) {
         ::close(fd);
-        return Look::NoLock;
+        return Found::NoLock;
     }
     // The path may name another file by now: one that took this one's place, or
-    // none, when the editor that held it removed it as it ended.
+    // none, when the holder removed it as it ended.
     struct stat there{};
     if (::lstat(name.constData(), &there) != 0 || !sameFile(there, own)) {
         ::close(fd);
-        return Look::Again;
+        return Found::Again;
     }
+    // Readable by all, whatever the umask, so that other users see it held.
     ::fchmod(fd, 0644);
     handle_ = fd;
-    return Look::Taken;
+    return Found::Taken;
 }
 
 bool ProcessLock::removeWhatLiesThere() const
@@ -145,9 +159,7 @@ QByteArray ProcessLock::readNote() const
         return {};
     QByteArray note;
     struct stat info{};
-    // Only this user's own file, which nobody else may write.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    if (::fstat(fd, &info) == 0 && onlyThisUsers(info)) {
         note.resize(NoteLimit);
         const ssize_t length = ::pread(fd, note.data(), size_t(note.size()), 0);
         note.resize(length > 0 ? qsizetype(length) : 0);

@@ -6,19 +6,22 @@
 // A lock on a file that the system holds for this process and drops when the
 // process ends, however it ends: nothing that the file holds, nor its age, nor
 // anything else lying at its path makes a lock. What lies there and is no lock
-// held (a left-over file, junk, a folder, a symbolic link, a FIFO, a file of
-// another user that nobody holds) is taken over after a short wait.
+// held (a left-over file, junk, a folder, a symbolic link, a FIFO, a hard link, a
+// file that others may write, a file of another user that nobody holds) is
+// replaced after a short wait, where it can be removed.
 // The holder keeps a short note in the file (how to reach it) for later starts.
 // Implemented once per system in the platform layer.
 class ProcessLock
 {
 public:
     enum class State {
-        Taken,       // this process holds the lock from now on
-        Held,        // a live process holds it
-        Unavailable, // no lock can be made here (a folder nobody may write to)
+        Taken,   // this process holds the lock from now on
+        Held,    // a live process holds it
+        Blocked, // what lies at its place is no lock, and it cannot be removed
+        NoPlace, // nothing can be made where it lies (a folder this user may not write)
     };
 
+    // An empty path is a lock that has no place.
     explicit ProcessLock(QString path);
     ~ProcessLock(); // releases the lock and removes its file
     ProcessLock(const ProcessLock &) = delete;
@@ -35,13 +38,13 @@ public:
     // The holder's note, replacing an earlier one; false when it cannot be written.
     bool setNote(const QByteArray &note);
     // The note of the holder as it lies in the file now; empty when there is none
-    // yet or when the holder is not this user.
+    // yet, or when anybody but this user could have written it.
     QByteArray readNote() const;
 
 private:
     // What one look at the lock's place found; implemented per system.
-    enum class Look { Taken, Held, NoLock, Again, Unavailable };
-    Look attempt();
+    enum class Found { Taken, Held, NoLock, Again, NoPlace };
+    Found attempt();
     // Removes what lies at the lock's place, a folder only when it is empty.
     bool removeWhatLiesThere() const;
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// A bell that only this user can ring, under a name that nobody can foresee: how a
+// later start reaches the holder of a reachable lock. Being rung is the whole
+// message; the holder answers each ring as its event loop takes it, so that a
+// holder that is stopped or hangs is told from one that runs. One implementation
+// per system in platform/, chosen by the build.
+class Doorbell : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Doorbell(QObject *parent = nullptr);
+    ~Doorbell() override;
+
+    // Starts listening under a new name that begins with `prefix` and a hyphen: the
+    // name to ring it by, or nothing where no bell can be made. Only the holder of
+    // the lock that `prefix` belongs to listens under it, so the bells of that
+    // prefix that killed holders left behind go first.
+    QString listen(const QString &prefix);
+    // Rings the bell of that name: true once its holder has answered, false when
+    // there is none, or no answer within `ms`.
+    static bool ring(const QString &name, int ms);
+
+signals:
+    void rung();
+
+private:
+    struct Bell;
+    std::unique_ptr<Bell> bell_;
+};

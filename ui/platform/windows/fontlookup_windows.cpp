@@ -1,0 +1,20 @@
+#include "look.h"
+
+#include <QFontInfo>
+
+namespace Ui {
+
+FontLookUp::FontLookUp()
+    : thread_([] {
+        for (const bool bold : {false, true})
+            QFontInfo(japaneseFont(9, bold)).exactMatch();
+    })
+{
+}
+
+FontLookUp::~FontLookUp()
+{
+    thread_.join();
+}
+
+}
