@@ -1,11 +1,8 @@
 #pragma once
 
-#include "typedtext.h"
-
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -93,81 +90,5 @@ void allowForegroundHandOver();
 // management sends SIGTERM), so that the program closes its window as it would for
 // its close box. Once per program; `context` ends the connection when it goes.
 void whenEndRequested(QObject *context, std::function<void()> close);
-
-// ---------------------------------------------------------------------------
-// Setup: the Windows directory, the Start menu and the desktop beneath it, and
-// the shortcut files that the installer makes and the uninstaller deletes.
-//
-// Built without Windows, a per-user folder stands for the Windows directory (in the
-// user's data location, application "tavo"); below it lie the programs folder
-// "ｽﾀｰﾄ ﾒﾆｭｰ/ﾌﾟﾛｸﾞﾗﾑ" with the Startup folder "ｽﾀｰﾄｱｯﾌﾟ" and the desktop "ﾃﾞｽｸﾄｯﾌﾟ",
-// so that what setup makes can be looked at as files. On a freedesktop system each
-// shortcut also gets its counterpart there (an autostart entry, a menu entry, a
-// desktop launcher), made and removed together with the shortcut file.
-// ---------------------------------------------------------------------------
-
-// A path written with Windows' "\" separators, in this platform's separators.
-QString nativeSeparators(const QString &windowsPath);
-
-// The Windows directory, without a separator at its end. Built without Windows it
-// is always there (the data location falls back to the home folder).
-QString windowsFolder();
-
-// Makes the folder `folderName` (relative to the programs folder) with the folders
-// on the way; an existing one is kept. False when it cannot be made.
-bool fCreateShellFolder(const QString &folderName);
-
-// The four texts of a shortcut, each of its own type.
-using LinkFolder = TypedText<struct LinkFolderKind>;
-using LinkName = TypedText<struct LinkNameKind>;
-using LinkTarget = TypedText<struct LinkTargetKind>;
-using LinkArguments = TypedText<struct LinkArgumentsKind>;
-
-// Makes the shortcut file `name` + ".lnk" in `folder` that starts `target` with
-// `arguments` (none: LinkArguments()), in the folder of `target`. `folder` is relative to the programs
-// folder: a leading separator changes nothing and each ".." steps one folder up
-// ("\" and "/" both separate). Missing folders are made and an existing shortcut
-// is replaced. False when it cannot be made, when `name` is empty or holds a
-// separator, or when `folder` leads out of the Windows directory.
-bool fCreateShellLink(const LinkFolder &folder, const LinkName &name, const LinkTarget &target,
-                      const LinkArguments &arguments);
-
-// Deletes one file by its full path; false when it does not exist or cannot be
-// deleted. When it is a shortcut in one of the shell folders, its counterpart goes
-// too, also when the shortcut file itself was gone already.
-bool deleteFile(const QString &path);
-
-// What setup makes beside the shortcuts, and the uninstaller removes, each step
-// returning what it could not make or remove, named for the user (a line each of
-// the installer's and the uninstaller's failure messages); nothing when all went.
-
-// The system's list of installed programs, where users uninstall from (on Windows
-// 「設定」→「アプリ」, per user, without administrator rights): an entry for the
-// product in `productFolder`, with its version, its publisher, the size of the
-// folder and the day of setup, whose uninstall command starts klarex there, made or
-// replaced by setup and removed by klarex whole. Elsewhere nothing: the menu group has
-// its own "アンインストール". An entry that is not there is no failure to remove.
-QStringList registerUninstaller(const QString &productFolder);
-QStringList unregisterUninstaller();
-
-// Whether something lies at a full path as deleteFile() takes it.
-bool pathExists(const QString &path);
-
-// Makes the system start the reader (in `productFolder`) with the argument
-// ReturnStart::Argument whenever the user comes back to the desktop. On Windows it
-// is a task of the user's own in the Task Scheduler, started by the session's
-// unlock and by the return after a resume; elsewhere an autostart entry for the
-// listener that lies beside the reader ("tavo-LumetraWatch.desktop"), with the
-// programs' icons in the user's icon theme that it and the other entries name. An
-// earlier one is replaced.
-QStringList makeReturnStart(const QString &productFolder);
-// Removes what makeReturnStart() made (the icons once no entry names them any more),
-// and ends a listener that runs. Nothing there to remove is no failure.
-QStringList removeReturnStart();
-
-// Removes one empty folder by its full path (a trailing separator is allowed);
-// false when it does not exist or is not empty. A program group's counterpart goes
-// once the folder is gone.
-bool removeFolder(const QString &path);
 
 }

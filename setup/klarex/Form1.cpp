@@ -2,7 +2,9 @@
 
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "platform/shellfolders.h"
+#include "platform/uninstallentry.h"
+#include "platform/returnsetup.h"
 #include "settingnames.h"
 #include "settingsstore.h"
 #include "shortcuttable.h"

@@ -5,7 +5,6 @@
 #include "klarex/Form1.h"
 
 #include "lockplaces.h"
-#include "platform/userreturns.h"
 #include "processlock.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"

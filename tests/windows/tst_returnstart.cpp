@@ -2,6 +2,7 @@
 // Task Scheduler, read back through the Task Scheduler's own interface, removed by
 // klarex; and the reader started as that task starts it.
 #include "platform.h"
+#include "platform/returnsetup.h"
 #include "platform/windows/returntask.h"
 #include "settingsstore.h"
 #include "tavosettings.h"

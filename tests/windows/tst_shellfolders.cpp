@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/shellfolders.h"
 #include "testmain.h"
 #include "windowstesting.h"
 

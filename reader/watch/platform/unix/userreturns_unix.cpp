@@ -1,4 +1,4 @@
-#include "platform/userreturns.h"
+#include "userreturns.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

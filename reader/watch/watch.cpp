@@ -5,7 +5,7 @@
 // it costs next to nothing while it waits.
 #include "lockplaces.h"
 #include "platform.h"
-#include "platform/userreturns.h"
+#include "userreturns.h"
 #include "reachablelock.h"
 #include "returnstart.h"
 

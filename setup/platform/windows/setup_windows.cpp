@@ -1,4 +1,6 @@
 #include "platform.h"
+#include "platform/shellfolders.h"
+#include "platform/uninstallentry.h"
 
 #include "platform/shellpath.h"
 #include "platform/windows/com.h"

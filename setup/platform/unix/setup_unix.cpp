@@ -1,10 +1,12 @@
 #include "platform.h"
+#include "platform/shellfolders.h"
+#include "platform/uninstallentry.h"
+#include "platform/returnsetup.h"
 
 #include "atomicwrite.h"
 #include "freedesktop.h"
 #include "lockplaces.h"
 #include "platform/shellpath.h"
-#include "platform/userreturns.h"
 #include "reachablelock.h"
 #include "returnstart.h"
 #include "shelllink.h"
@@ -141,6 +143,16 @@ QString autostartDescription()
     return QStringLiteral("自動起動の設定「%1」").arg(Freedesktop::autostartFile(ReturnStart::Listener));
 }
 
+// Ends the listener that runs (it holds LockPlaces::listener(), and gives way when
+// it is reached there).
+void endReturnListener()
+{
+    // Reached, the listener gives way and ends: no process is signalled, and
+    // nobody but this user can have written the note that names its bell.
+    ReachableLock lock(LockPlaces::listener(), ReturnStart::Listener);
+    lock.claim(EndListenerMs);
+}
+
 }
 
 QStringList makeReturnStart(const QString &productFolder)
@@ -161,14 +173,6 @@ QStringList removeReturnStart()
     endReturnListener();
     failed += Freedesktop::removeIconsWhenUnused();
     return failed;
-}
-
-bool endReturnListener()
-{
-    // Reached, the listener gives way and ends: no process is signalled, and
-    // nobody but this user can have written the note that names its bell.
-    ReachableLock lock(LockPlaces::listener(), ReturnStart::Listener);
-    return lock.claim(EndListenerMs) == ReachableLock::Claim::Reached;
 }
 
 }

@@ -19,8 +19,4 @@ namespace Platform {
 // offers any of these services: nothing would ever be called.
 bool whenUserReturns(QObject *context, std::function<void()> onReturn, std::function<void()> onSessionEnd);
 
-// Ends the listener that runs (it holds LockPlaces::listener(), and gives way when
-// it is reached there); true when there was one and it answered.
-bool endReturnListener();
-
 }

@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "platform/returnsetup.h"
 
 #include "platform/windows/com.h"
 #include "platform/windows/returntask.h"
