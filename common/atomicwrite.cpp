@@ -1,6 +1,6 @@
 #include "atomicwrite.h"
 
-#include "platform.h"
+#include "platform/durability.h"
 
 #include <QCoreApplication>
 #include <QDir>

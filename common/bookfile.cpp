@@ -2,7 +2,8 @@
 
 #include "atomicwrite.h"
 #include "datafile.h"
-#include "platform.h"
+#include "platform/durability.h"
+#include "platform/fileaccess.h"
 
 #include <QFile>
 #include <QFileInfo>

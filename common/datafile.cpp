@@ -2,7 +2,7 @@
 
 #include "dates.h"
 #include "encodingguess.h"
-#include "platform.h"
+#include "platform/codepage.h"
 
 #include <QByteArrayView>
 #include <QFile>

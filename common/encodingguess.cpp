@@ -1,6 +1,6 @@
 #include "encodingguess.h"
 
-#include "platform.h"
+#include "platform/codepage.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
-#include "platform.h"
+#include "platform/durability.h"
+#include "platform/settingslocation.h"
 #include "settingnames.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,5 @@
 #include "frmMain.h"
 
-#include "Module1.h"
 #include "dates.h"
 #include "frmAddSuke.h"
 #include "frmCalendar.h"
@@ -12,7 +11,8 @@
 #include "guide.h"
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "Module1.h"
+#include "platform/paths.h"
 #include "platform/programicon.h"
 #include "settingnames.h"
 #include "settingsstore.h"

@@ -1,9 +1,11 @@
-#include "Module1.h"
 #include "clock.h"
 #include "frmMain.h"
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "Module1.h"
+#include "platform/endrequest.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 #include "settingsstore.h"
 #include "singleeditor.h"
 

@@ -2,7 +2,8 @@
 
 #include "lockplaces.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "platform/fileaccess.h"
+#include "platform/paths.h"
 
 #include <QDir>
 

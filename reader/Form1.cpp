@@ -6,7 +6,7 @@
 #include "daytone.h"
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "platform/paths.h"
 #include "settingnames.h"
 #include "settingsstore.h"
 

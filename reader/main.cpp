@@ -4,7 +4,9 @@
 #include "clock.h"
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "platform/endrequest.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 #include "returnstart.h"
 #include "settingsstore.h"
 

@@ -1,8 +1,10 @@
-#include "platform.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 
 #include <QDir>
 
-// What platform.h promises alike on every system, built on what differs.
+// What platform/paths.h and platform/settingslocation.h promise alike on every
+// system, built on what differs.
 namespace Platform {
 
 QString fileInFolder(const QString &folder, const QString &name)

@@ -1,6 +1,6 @@
 #include "lockplaces.h"
 
-#include "platform.h"
+#include "platform/paths.h"
 #include "returnstart.h"
 
 #include <QCryptographicHash>

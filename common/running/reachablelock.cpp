@@ -1,7 +1,7 @@
 #include "reachablelock.h"
 
 #include "lockplaces.h"
-#include "platform.h"
+#include "platform/foreground.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

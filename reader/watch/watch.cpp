@@ -4,10 +4,11 @@
 // reader itself decides whether to show. Qt Core and D-Bus only, no window system:
 // it costs next to nothing while it waits.
 #include "lockplaces.h"
-#include "platform.h"
-#include "userreturns.h"
+#include "platform/endrequest.h"
+#include "platform/paths.h"
 #include "reachablelock.h"
 #include "returnstart.h"
+#include "userreturns.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

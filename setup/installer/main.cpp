@@ -2,7 +2,8 @@
 
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 #include "settingsstore.h"
 
 #include <QApplication>

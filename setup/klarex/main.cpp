@@ -2,7 +2,7 @@
 
 #include "look.h"
 #include "messageboxes.h"
-#include "platform.h"
+#include "platform/settingslocation.h"
 #include "settingsstore.h"
 
 #include <QApplication>

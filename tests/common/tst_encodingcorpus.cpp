@@ -1,6 +1,6 @@
 #include "datafile.h"
 #include "dates.h"
-#include "platform.h"
+#include "platform/codepage.h"
 #include "testmain.h"
 
 #include <QFile>

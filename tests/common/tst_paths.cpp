@@ -1,4 +1,5 @@
-#include "platform.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 #include "testmain.h"
 
 using namespace Qt::StringLiterals;

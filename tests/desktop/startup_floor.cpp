@@ -7,7 +7,7 @@
 //                          hundred days
 //   startup_floor gate     reads the reader's start-up setting and ends
 #include "look.h"
-#include "platform.h"
+#include "platform/settingslocation.h"
 #include "settingnames.h"
 #include "settingsstore.h"
 

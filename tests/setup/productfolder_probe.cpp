@@ -1,6 +1,6 @@
 // Writes the product folder that the platform layer finds for this program file,
 // as the bytes of its path, for the tests that start it from odd folders.
-#include "platform.h"
+#include "platform/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>

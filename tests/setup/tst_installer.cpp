@@ -5,12 +5,12 @@
 #include "installer/Form2.h"
 #include "klarex/Form1.h"
 
-#include "platform.h"
+#include "platform/paths.h"
 #include "scriptedmessageboxes.h"
 #include "settingsstore.h"
-#include "tavosettings.h"
 #include "setupruns.h"
 #include "setuptesting.h"
+#include "tavosettings.h"
 #include "testmain.h"
 #ifndef Q_OS_WIN
 #include "filesizelimit.h"

@@ -1,6 +1,6 @@
 // The setup functions of the platform layer: where shortcuts go, what they start,
 // their freedesktop counterparts, and deleting them again.
-#include "platform.h"
+#include "platform/paths.h"
 #include "platform/shellfolders.h"
 #include "setuptesting.h"
 #include "testmain.h"

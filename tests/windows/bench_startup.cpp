@@ -4,7 +4,7 @@
 // starts taken in turn, held to the goal, so that a regression fails it and a busy
 // machine does not (as tests/desktop/bench_startup.cpp does on the X server).
 
-#include "platform.h"
+#include "platform/settingslocation.h"
 #include "settingsstore.h"
 #include "tavosettings.h"
 #include "testmain.h"

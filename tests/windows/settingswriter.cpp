@@ -1,7 +1,7 @@
 // Writes one setting again and again through the settings store, as a second
 // program would while the test's own process writes another:
 // settingswriter APPLICATION KEY COUNT, the values 1 to COUNT.
-#include "platform.h"
+#include "platform/settingslocation.h"
 #include "settingsstore.h"
 
 #include <QCoreApplication>

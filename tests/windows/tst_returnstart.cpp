@@ -1,12 +1,12 @@
 // The reader's return start on Windows: the task that Installer registers with the
 // Task Scheduler, read back through the Task Scheduler's own interface, removed by
 // klarex; and the reader started as that task starts it.
-#include "platform.h"
 #include "platform/returnsetup.h"
+#include "platform/settingslocation.h"
 #include "platform/windows/returntask.h"
 #include "settingsstore.h"
-#include "tavosettings.h"
 #include "setupruns.h"
+#include "tavosettings.h"
 #include "testmain.h"
 #include "windowstesting.h"
 

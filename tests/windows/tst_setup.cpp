@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/settingslocation.h"
 #include "settingsstore.h"
 #include "setupruns.h"
 #include "testmain.h"

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/endrequest.h"
 
 #include <QSocketNotifier>
 

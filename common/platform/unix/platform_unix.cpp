@@ -1,4 +1,8 @@
-#include "platform.h"
+#include "platform/durability.h"
+#include "platform/fileaccess.h"
+#include "platform/foreground.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 
 #include <QCoreApplication>
 #include <QFile>

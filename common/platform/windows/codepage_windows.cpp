@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/codepage.h"
 
 #include <qt_windows.h>
 

@@ -1,4 +1,9 @@
-#include "platform.h"
+#include "platform/durability.h"
+#include "platform/endrequest.h"
+#include "platform/fileaccess.h"
+#include "platform/foreground.h"
+#include "platform/paths.h"
+#include "platform/settingslocation.h"
 
 #include "platform/windows/com.h"
 

@@ -1,7 +1,7 @@
 #include "freedesktop.h"
 
 #include "atomicwrite.h"
-#include "platform.h"
+#include "platform/paths.h"
 #include "returnstart.h"
 
 #include <QDir>

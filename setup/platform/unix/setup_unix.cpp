@@ -1,7 +1,7 @@
-#include "platform.h"
+#include "platform/paths.h"
+#include "platform/returnsetup.h"
 #include "platform/shellfolders.h"
 #include "platform/uninstallentry.h"
-#include "platform/returnsetup.h"
 
 #include "atomicwrite.h"
 #include "freedesktop.h"
@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 
 #include <optional>
-
 
 namespace Platform {
 

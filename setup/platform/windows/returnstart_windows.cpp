@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/paths.h"
 #include "platform/returnsetup.h"
 
 #include "platform/windows/com.h"

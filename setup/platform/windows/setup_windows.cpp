@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "platform/paths.h"
 #include "platform/shellfolders.h"
 #include "platform/uninstallentry.h"
 

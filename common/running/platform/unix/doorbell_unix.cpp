@@ -1,7 +1,7 @@
 #include "doorbell.h"
 
 #include "lockplaces.h"
-#include "platform.h"
+#include "platform/paths.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

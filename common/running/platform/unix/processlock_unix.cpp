@@ -1,6 +1,6 @@
 #include "processlock.h"
 
-#include "platform.h"
+#include "platform/fileaccess.h"
 
 #include <QFile>
 #include <QFileInfo>
