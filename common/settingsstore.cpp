@@ -2,7 +2,6 @@
 
 #include "platform/durability.h"
 #include "platform/settingslocation.h"
-#include "settingnames.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -30,18 +29,6 @@ QStringList matching(const QStringList &names, const QString &name)
             found += candidate;
     }
     return found;
-}
-
-// A name as the catalogue spells it, whatever the caller's spelling; other names as
-// given.
-QString catalogueSpelling(const QString &name)
-{
-    for (const QString &known : {SettingNames::Section.name(), SettingNames::Startup.name(),
-                                 SettingNames::Desktop.name(), SettingNames::InstallMarker.name()}) {
-        if (known.compare(name, Qt::CaseInsensitive) == 0)
-            return known;
-    }
-    return name;
 }
 
 // Every spelling of `section` in the file (a hand-edited file may hold several).
@@ -152,7 +139,7 @@ QString SettingsStore::ReadSetting(const SettingKey &key) const
         return {};
     QSettings settings(fileFor(key.application()), Platform::settingsFormat(folder_));
     // The stored spelling first; another spelling only from a hand-edited file.
-    const QString stored = path(catalogueSpelling(key.section().name()), catalogueSpelling(key.name()));
+    const QString stored = path(key.section().name(), key.name());
     if (settings.contains(stored))
         return settings.value(stored).toString();
     for (const QString &group : sectionsNamed(settings, key.section().name())) {
@@ -173,7 +160,7 @@ bool SettingsStore::WriteSetting(const SettingKey &key, const QString &value)
         for (const QString &name : keysNamed(settings, group, key.name()))
             settings.remove(path(group, name));
     }
-    settings.setValue(path(catalogueSpelling(key.section().name()), catalogueSpelling(key.name())), value);
+    settings.setValue(path(key.section().name(), key.name()), value);
     return stored(settings);
 }
 

@@ -49,9 +49,9 @@ private slots:
     {
         OwnApplication app;
         SettingsStore store(Platform::settingsFolder());
-        store.WriteSetting(app.application().section(u"StartupSet"_s).key(u"okng"_s), u"1"_s);
+        store.WriteSetting(app.startupset(u"OKNG"_s), u"1"_s);
         QCOMPARE(registryValue(app.section(u"startupset"_s), u"okng"_s), std::optional<QString>(u"1"_s));
-        // Named as the catalogue spells it, whatever the writer's spelling.
+        // Named as the writer spells it.
         QCOMPARE(WindowsTesting::registryValueNames(app.section(u"startupset"_s)), QStringList{u"OKNG"_s});
         QCOMPARE(store.fileFor(app.application()),
                  u"HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\"_s + app.name());
