@@ -5,11 +5,9 @@
 
 #include <memory>
 
-// A bell that only this user can ring, under a name that nobody can foresee: how a
-// later start reaches the holder of a reachable lock. Being rung is the whole
-// message; the holder answers each ring as its event loop takes it, so that a
-// holder that is stopped or hangs is told from one that runs. One implementation
-// per system in platform/, chosen by the build.
+// The bell at which the holder of a reachable lock is reached (reachablelock.h
+// tells how): rung only by this user, answered as the event loop takes each ring.
+// One implementation per system in platform/, chosen by the build.
 class Doorbell : public QObject
 {
     Q_OBJECT

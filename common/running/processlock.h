@@ -9,8 +9,8 @@
 // held (a left-over file, junk, a folder, a symbolic link, a FIFO, a hard link, a
 // file that others may write, a file of another user that nobody holds) is
 // replaced after a short wait, where it can be removed.
-// The holder keeps a short note in the file (how to reach it) for later starts.
-// Implemented once per system in the platform layer.
+// The holder keeps a short note in the file for later starts (reachablelock.h:
+// how to reach it). Implemented once per system in the platform layer.
 class ProcessLock
 {
 public:
