@@ -14,34 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The character as the message shows it: itself, or its code where it would show
-// as nothing (a no-break space, a joiner, a combining mark on its own).
-QString shownCharacter(const QString &character)
-{
-    const char32_t code = character.size() == 2
-        ? QChar::surrogateToUcs4(character[0], character[1])
-        : char32_t(character[0].unicode());
-    switch (QChar::category(code)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_NotAssigned:
-    case QChar::Other_PrivateUse:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-    default:
-        return character;
-    }
-}
-
-}
-
 frmAddSuke *frmAddSuke::open(Module1 &module)
 {
     auto *window = new frmAddSuke(module);
@@ -147,23 +119,6 @@ void frmAddSuke::Form_Load()
     setWindowTitle(module_.CurrentSlashDate + QStringLiteral("のスケジュール"));
 }
 
-QString frmAddSuke::firstRefusedCharacter() const
-{
-    // The data file quotes every field and has no escape for a quote inside one.
-    for (const QLineEdit *box : txtSuke) {
-        if (box->text().contains(u'"'))
-            return QStringLiteral("\"");
-    }
-    // Nor can it hold what its code page has no character for: refused here, while
-    // the user can still change it, rather than when the book is written.
-    for (int n = 1; n <= 4; ++n) {
-        const QString character = DataFile::firstUnstorableCharacter(entryText(n));
-        if (!character.isEmpty())
-            return character;
-    }
-    return {};
-}
-
 QString frmAddSuke::entryText(int n) const
 {
     return DataFile::withCodePageForms(txtSuke[n - 1]->text());
@@ -179,12 +134,9 @@ void frmAddSuke::Command1_Click()
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("スケジュールがいっぱいで登録できません"));
         return;
     }
-    const QString refused = firstRefusedCharacter();
+    const QString refused = firstRefusedCharacter({entryText(1), entryText(2), entryText(3), entryText(4)});
     if (!refused.isEmpty()) {
-        module_.boxes().tell(this, Module1::AppTitle,
-                             shownCharacter(refused)
-                                 + QStringLiteral("　は、スケジュールデータには使えません。"),
-                             Ui::Icon::Exclamation);
+        module_.boxes().tell(this, Module1::AppTitle, refusedCharacterMessage(refused), Ui::Icon::Exclamation);
         return;
     }
 

@@ -34,8 +34,6 @@ private:
     void Command1_Click();
     // Tells the user that an input method committed more than the box could take.
     void tellNotTaken(const QString &rest);
-    // The first character that no entry may hold, or empty when all may be stored.
-    QString firstRefusedCharacter() const;
     // Entry n (1 to 4) as it is stored: as typed, but with what input methods outside
     // Windows type for 〜 and the like in the forms the data file holds.
     QString entryText(int n) const;
