@@ -5,14 +5,18 @@
 #include "dates.h"
 #include "dialogparts.h"
 #include "frmMain.h"
+#include "frmRepeat.h"
 #include "messageboxes.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmAddSuke *frmAddSuke::open(Module1 &module)
 {
@@ -53,10 +57,17 @@ frmAddSuke::frmAddSuke(Module1 &module)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("キャンセル"), content);
     Command2->setObjectName(QStringLiteral("Command2"));
+    cmdRepeat = new QPushButton(QStringLiteral("繰り返し(&R)..."), content);
+    cmdRepeat->setObjectName(QStringLiteral("cmdRepeat"));
+    // A click leaves the keyboard in the entry box, whose entry it repeats.
+    cmdRepeat->setFocusPolicy(Qt::TabFocus);
     // Outside a dialog a button takes Enter only when told to.
     Command1->setAutoDefault(true);
+    cmdRepeat->setAutoDefault(true);
     Command2->setAutoDefault(true);
-    layout->addLayout(buttonLine(Command1, Command2));
+    QHBoxLayout *buttons = buttonLine(Command1, Command2);
+    buttons->insertWidget(1, cmdRepeat);
+    layout->addLayout(buttons);
     setWidget(content);
     // Sized by the layout whenever the frame it gets changes: the frame around the
     // contents is known only once the window is inside the main window, in the style
@@ -66,9 +77,11 @@ frmAddSuke::frmAddSuke(Module1 &module)
     for (int n = 1; n < 4; ++n)
         setTabOrder(txtSuke[n - 1], txtSuke[n]);
     setTabOrder(txtSuke[3], Command1);
-    setTabOrder(Command1, Command2);
+    setTabOrder(Command1, cmdRepeat);
+    setTabOrder(cmdRepeat, Command2);
 
     connect(Command1, &QPushButton::clicked, this, &frmAddSuke::Command1_Click);
+    connect(cmdRepeat, &QPushButton::clicked, this, &frmAddSuke::cmdRepeat_Click);
     // "キャンセル", Escape and the close box all discard the window unstored.
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
@@ -148,4 +161,22 @@ void frmAddSuke::Command1_Click()
     module_.RefreshDateList();
     module_.ArrangeDateList();
     close();
+}
+
+void frmAddSuke::cmdRepeat_Click()
+{
+    const QStringList entries{entryText(1), entryText(2), entryText(3), entryText(4)};
+    // The entry whose box has the keyboard, or else the first there is.
+    qsizetype chosen = std::find(txtSuke.begin(), txtSuke.end(), focusWidget()) - txtSuke.begin();
+    if (chosen == 4 || entries[chosen].isEmpty())
+        chosen = std::find_if(entries.begin(), entries.end(), [](const QString &entry) { return !entry.isEmpty(); })
+                 - entries.begin();
+    if (chosen == 4) {
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("繰り返すスケジュールを入力してください。"),
+                             Ui::Icon::Exclamation);
+        return;
+    }
+    // The window's day is the SlashDate at the start of its title.
+    const QDate day = QDate::fromString(windowTitle().left(10), QStringLiteral("yyyy/MM/dd"));
+    frmRepeat::open(module_, day, entries, int(chosen) + 1);
 }

@@ -32,6 +32,8 @@ private:
 
     void Form_Load();
     void Command1_Click();
+    // Opens the dialog that writes one of the entries on the dates of a rule.
+    void cmdRepeat_Click();
     // Tells the user that an input method committed more than the box could take.
     void tellNotTaken(const QString &rest);
     // Entry n (1 to 4) as it is stored: as typed, but with what input methods outside
@@ -41,5 +43,6 @@ private:
     Module1 &module_;
     std::array<QLineEdit *, 4> txtSuke;
     QPushButton *Command1;
+    QPushButton *cmdRepeat;
     QPushButton *Command2;
 };
