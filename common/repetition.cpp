@@ -3,7 +3,10 @@
 #include "dates.h"
 #include "holidays.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 namespace Repetition {
 
@@ -67,27 +70,70 @@ bool anyWeekday(const Rule &rule)
     return std::find(rule.weekdays.begin(), rule.weekdays.end(), true) != rule.weekdays.end();
 }
 
-// Writes `text` on `date` if the book lets it, and says what happened.
-Outcome write(ScheduleBook &book, const QDate &date, const QString &text)
+// The book as the dates are written into it. Its days are looked up by the values of
+// their keys, which for the eight digits of a key tell the same as the texts.
+class Writer
 {
-    const QString key = Dates::dateKey(date);
-    const int row = book.findRowFor(key);
-    if (row == ScheduleBook::EndRow)
-        return Outcome::BookFull;
-    DayRecord &day = book.row(row);
-    day.key() = key;
-    int empty = 0;
-    for (int n = 4; n >= 1; --n) {
-        if (day.entry(n) == text)
-            return Outcome::AlreadyThere;
-        if (day.entry(n).isEmpty())
-            empty = n;
+public:
+    // A free row stays free for `start` where it is new: its editing window stores it.
+    Writer(ScheduleBook &book, const QDate &start) : book_(book)
+    {
+        rows_.reserve(ScheduleBook::DayRows);
+        free_.reserve(ScheduleBook::DayRows);
+        for (int r = ScheduleBook::DayRows; r >= 1; --r) {
+            if (book_.row(r).isFree())
+                free_.push_back(r);
+            else
+                rows_.insert(Dates::keyValue(book_.row(r).key()), r);
+        }
+        if (!rows_.contains(value(start)) && !free_.empty())
+            free_.erase(free_.begin());
     }
-    if (empty == 0)
-        return Outcome::DayFull;
-    day.entry(empty) = text;
-    return Outcome::Written;
-}
+
+    // Writes `text` on `date` if the book lets it, and says what happened.
+    Outcome write(const QDate &date, const QString &text)
+    {
+        const auto found = rows_.constFind(value(date));
+        if (found == rows_.constEnd()) {
+            if (free_.empty())
+                return Outcome::BookFull;
+            DayRecord &day = book_.row(free_.back());
+            rows_.insert(value(date), free_.back());
+            free_.pop_back();
+            day.key() = Dates::dateKey(date);
+            day.entry(1) = text;
+            return Outcome::Written;
+        }
+        DayRecord &day = book_.row(*found);
+        int empty = 0;
+        for (int n = 4; n >= 1; --n) {
+            if (day.entry(n) == text)
+                return Outcome::AlreadyThere;
+            if (day.entry(n).isEmpty())
+                empty = n;
+        }
+        if (empty == 0)
+            return Outcome::DayFull;
+        day.entry(empty) = text;
+        return Outcome::Written;
+    }
+
+private:
+    static qint32 value(const QDate &date)
+    {
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        return year * 10000 + month * 100 + day;
+    }
+
+    ScheduleBook &book_;
+    // The first row of each day, by its key's value.
+    QHash<qint32, int> rows_;
+    // The free rows, the first of them last.
+    std::vector<int> free_;
+};
 
 }
 
@@ -104,6 +150,7 @@ QList<Occurrence> occurrences(const Rule &rule, const QDate &today)
     const QDate first = std::max(rule.start.addDays(1), today);
     const QDate end = rule.times > 0 ? LastDay : std::min(rule.until, LastDay);
     const qsizetype most = rule.times > 0 ? std::min(rule.times, MostTimes + 1) : MostTimes + 1;
+    found.reserve(rule.times > 0 ? most : 0);
     for (int k = 1; found.size() < most; ++k) {
         const Step next = step(rule, k);
         if (next.position > end)
@@ -131,7 +178,6 @@ QList<Occurrence> occurrences(const Rule &rule, const QDate &today)
 Plan plan(const ScheduleBook &book, const QString &text, const Rule &rule, const QDate &today)
 {
     Plan result;
-    result.text = text;
     if (rule.frequency == Frequency::Weekly && !anyWeekday(rule)) {
         result.problem = Problem::NoWeekday;
         return result;
@@ -146,16 +192,15 @@ Plan plan(const ScheduleBook &book, const QString &text, const Rule &rule, const
         return result;
     }
 
-    ScheduleBook after = book;
-    const QString startKey = Dates::dateKey(rule.start);
-    if (const int row = after.findRowFor(startKey); row != ScheduleBook::EndRow)
-        after.row(row).key() = startKey;
+    result.book = book;
+    Writer writer(result.book, rule.start);
+    result.lines.reserve(dates.size());
     for (const Occurrence &occurrence : dates) {
         Outcome outcome = Outcome::Dropped;
         if (occurrence.kind == Occurrence::Kind::Skipped)
             outcome = Outcome::Skipped;
         else if (occurrence.kind != Occurrence::Kind::Dropped)
-            outcome = write(after, occurrence.date, text);
+            outcome = writer.write(occurrence.date, text);
         if (outcome == Outcome::Written)
             ++result.written;
         result.lines.append({occurrence, outcome});
@@ -163,15 +208,6 @@ Plan plan(const ScheduleBook &book, const QString &text, const Rule &rule, const
     if (result.written == 0)
         result.problem = Problem::NothingToWrite;
     return result;
-}
-
-void Plan::writeInto(ScheduleBook &book) const
-{
-    for (const Line &line : lines) {
-        if (line.outcome == Outcome::Written)
-            write(book, line.occurrence.date, text);
-    }
-    book.sort();
 }
 
 }

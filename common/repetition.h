@@ -107,16 +107,16 @@ struct Line
 
 struct Plan
 {
-    QString text;
     // Every date of the rule in order, with what writing does on it; empty with
     // the problems that come before the dates.
     QList<Line> lines;
     int written = 0;
     Problem problem = Problem::None;
-
-    // Writes the text on the dates marked Written, each in its day's first empty
-    // entry, the day added where it is new, and sorts the book.
-    void writeInto(ScheduleBook &book) const;
+    // The book with the text written on the dates marked Written, each in its
+    // day's first empty entry, the day added in a free row where it is new; to be
+    // sorted before use. Worked out once, for the preview, so that writing costs
+    // no more than taking it.
+    ScheduleBook book;
 };
 
 // The dates of `rule`, in order: from the first after its start that is not before
@@ -124,10 +124,10 @@ struct Plan
 // before today, is dropped. At most MostTimes + 1, so that too many show.
 QList<Occurrence> occurrences(const Rule &rule, const QDate &today);
 
-// What writing `text` (as stored: no double quote, every character one the data
-// file holds) on the dates of `rule` does to `book`, worked out date by date as
-// each write leaves the book. The start counts as a day of the book, which keeps a
-// row for it where it is new: its editing window stores it.
+// What writing `text` (as stored, not empty: no double quote, every character one
+// the data file holds) on the dates of `rule` does to `book`, worked out date by
+// date as each write leaves the book. Where the start is new, the book keeps a row
+// free for it: its editing window stores it.
 Plan plan(const ScheduleBook &book, const QString &text, const Rule &rule, const QDate &today);
 
 }

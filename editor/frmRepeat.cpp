@@ -135,6 +135,7 @@ public:
         }
     }
 
+    // The columns' names, for screen readers: the header itself is not shown.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
@@ -163,6 +164,12 @@ frmRepeat::frmRepeat(Module1 &module, QWidget *parent, const QDate &start, const
       module_(module),
       start_(start),
       entries_(entries),
+      refused_([&entries] {
+          QStringList refused;
+          for (const QString &entry : entries)
+              refused.append(firstRefusedCharacter({entry}));
+          return refused;
+      }()),
       until_(this, {"Label1", "Label2", "Label3", "Label4"})
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -254,7 +261,9 @@ frmRepeat::frmRepeat(Module1 &module, QWidget *parent, const QDate &start, const
     // Every date, with what writing does there.
     QLabel *lblPreview = label(this, "lblPreview", QStringLiteral("書き込む日(&P)"));
     lstPreview = control<QTreeView>(this, QStringLiteral("lstPreview"), QStringLiteral("書き込む日"));
-    lstPreview->header()->setObjectName(QStringLiteral("lstPreviewHeader"));
+    // The dates, weekdays and reasons speak for themselves; a header would be
+    // measured again at every change and as the dialog closes.
+    lstPreview->setHeaderHidden(true);
     preview_ = new PreviewModel(plan_, this);
     lstPreview->setModel(preview_);
     lstPreview->setRootIsDecorated(false);
@@ -377,8 +386,7 @@ void frmRepeat::showPreview()
 
 QString frmRepeat::problem() const
 {
-    const QString refused = firstRefusedCharacter({entries_.value(cboSuke->currentData().toInt() - 1)});
-    if (!refused.isEmpty())
+    if (const QString &refused = refused_.value(cboSuke->currentData().toInt() - 1); !refused.isEmpty())
         return refusedCharacterMessage(refused);
     if (!dateProblem_.isEmpty())
         return dateProblem_;
@@ -406,7 +414,8 @@ void frmRepeat::Command1_Click()
         return;
     }
     // The dialog is modal: the book is still the one the dates were worked out on.
-    plan_.writeInto(module_.ScheduleBook);
+    module_.ScheduleBook = plan_.book;
+    module_.SortBook();
     module_.RefreshDateList();
     accept();
 }

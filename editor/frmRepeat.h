@@ -44,6 +44,8 @@ private:
     Module1 &module_;
     const QDate start_;
     const QStringList entries_;
+    // The first character each entry may not hold, looked for once.
+    const QStringList refused_;
     Repetition::Plan plan_;
     // Set while the end date is missing or no real date.
     QString dateProblem_;

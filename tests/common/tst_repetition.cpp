@@ -205,7 +205,8 @@ private slots:
                                            Outcome::AlreadyThere, Outcome::BookFull, Outcome::BookFull}));
         QVERIFY(book == before);
 
-        result.writeInto(book);
+        book = result.book;
+        book.sort();
         ScheduleBook expected = before;
         expected.row(99) = day("20000508", {Meeting});
         expected.row(1).entry(2) = Meeting;
@@ -230,8 +231,8 @@ private slots:
         QCOMPARE(dates, QList<QDate>({date("2000/05/12"), date("2000/05/15"), date("2000/05/15"), date("2000/05/15")}));
         QCOMPARE(outcomes, QList<Outcome>({Outcome::Written, Outcome::Written, Outcome::AlreadyThere,
                                            Outcome::AlreadyThere}));
-        ScheduleBook book;
-        result.writeInto(book);
+        ScheduleBook book = result.book;
+        book.sort();
         QCOMPARE(book.row(1).key(), QStringLiteral("20000512"));
         QCOMPARE(book.row(2).key(), QStringLiteral("20000515"));
         QCOMPARE(book.row(2).entry(1), Meeting);

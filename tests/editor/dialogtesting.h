@@ -5,8 +5,11 @@
 
 #include "editorfixture.h"
 #include "frmAddSuke.h"
+#include "frmRepeat.h"
 
+#include <QAbstractButton>
 #include <QInputMethodEvent>
+#include <QMap>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -124,8 +127,8 @@ inline frmAddSuke *openEditingWindow(Module1 &module, const QString &key)
 
 // Runs `action` on the modal window of type T that is about to appear. A failing
 // check ends it (see TestSupport::whenModalAppears).
-template<typename T>
-inline void onModal(std::function<void(T *)> action)
+template <typename T>
+void onModal(std::function<void(T *)> action)
 {
     TestSupport::whenModalAppears([action](QWidget *modal) {
         if (auto *window = qobject_cast<T *>(modal))
@@ -133,6 +136,50 @@ inline void onModal(std::function<void(T *)> action)
         else
             QTest::qFail("another modal window appeared", __FILE__, __LINE__);
     });
+}
+
+// Presses `keys`, separated by blanks, where the keyboard is: "alt+X", "ctrl+a",
+// "tab", "backtab", "space", "down", "return"; anything else is typed.
+inline void press(const QString &keys)
+{
+    static const QMap<QString, Qt::Key> named{{"tab", Qt::Key_Tab},       {"backtab", Qt::Key_Backtab},
+                                              {"space", Qt::Key_Space},   {"down", Qt::Key_Down},
+                                              {"return", Qt::Key_Return}, {"escape", Qt::Key_Escape}};
+    for (const QString &key : keys.split(u' ', Qt::SkipEmptyParts)) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, qPrintable(key));
+        if (named.contains(key))
+            QTest::keyClick(focus, named[key]);
+        else if (key.startsWith(QLatin1String("alt+")))
+            QTest::keyClick(focus, Qt::Key(Qt::Key_A + key.back().unicode() - u'A'), Qt::AltModifier);
+        else if (key == QLatin1String("ctrl+a"))
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        else
+            typeInto(focus, key);
+        // An access key presses its button a moment later, as a click shows.
+        auto *pressed = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (pressed && key.startsWith(QLatin1String("alt+")))
+            QTRY_VERIFY(!pressed->isDown());
+    }
+}
+
+// Alt+R in `editing`, where the keyboard is, with `inDialog` run on the dialog it
+// opens; returns once the dialog has closed.
+inline void repeat(frmAddSuke *editing, std::function<void(frmRepeat *)> inDialog)
+{
+    bool ran = false;
+    onModal<frmRepeat>([&](frmRepeat *dialog) {
+        ran = true;
+        // A dialog counts as active while its main window is; the keys go to it only
+        // once it is the active window itself.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
+        inDialog(dialog);
+    });
+    QVERIFY(editing->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    // The access key presses the button a moment later, as a click shows.
+    QTRY_VERIFY(ran);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 }

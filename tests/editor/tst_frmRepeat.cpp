@@ -1,7 +1,6 @@
 #include "dialogtesting.h"
 
 #include "dates.h"
-#include "frmRepeat.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -29,30 +28,6 @@ T *control(const QWidget *dialog, const char *name)
     return find<T>(dialog, QLatin1String(name));
 }
 
-// Presses `keys`, separated by blanks, where the keyboard is: "alt+X", "ctrl+a",
-// "tab", "backtab", "space", "down", "return"; anything else is typed.
-void press(const QString &keys)
-{
-    static const QMap<QString, Qt::Key> named{{"tab", Qt::Key_Tab},       {"backtab", Qt::Key_Backtab},
-                                              {"space", Qt::Key_Space},   {"down", Qt::Key_Down},
-                                              {"return", Qt::Key_Return}, {"escape", Qt::Key_Escape}};
-    for (const QString &key : keys.split(u' ', Qt::SkipEmptyParts)) {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus, qPrintable(key));
-        if (named.contains(key))
-            QTest::keyClick(focus, named[key]);
-        else if (key.startsWith(QLatin1String("alt+")))
-            QTest::keyClick(focus, Qt::Key(Qt::Key_A + key.back().unicode() - u'A'), Qt::AltModifier);
-        else if (key == QLatin1String("ctrl+a"))
-            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        else
-            typeInto(focus, key);
-        // An access key presses its button a moment later, as a click shows.
-        if (auto *pressed = qobject_cast<QAbstractButton *>(QApplication::focusWidget()); pressed && key.startsWith(QLatin1String("alt+")))
-            QTRY_VERIFY(!pressed->isDown());
-    }
-}
-
 // The preview's rows as they read: date, day and what writing does there.
 QStringList previewRows(const frmRepeat *dialog)
 {
@@ -78,25 +53,6 @@ QStringList comboItems(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         items.append(combo->itemText(i));
     return items;
-}
-
-// Alt+R in `editing`, where the keyboard is, with `inDialog` run on the dialog it
-// opens; returns once the dialog has closed.
-void repeat(frmAddSuke *editing, std::function<void(frmRepeat *)> inDialog)
-{
-    bool ran = false;
-    onModal<frmRepeat>([&](frmRepeat *dialog) {
-        ran = true;
-        // A dialog counts as active while its main window is; the keys go to it only
-        // once it is the active window itself.
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(dialog));
-        inDialog(dialog);
-    });
-    QVERIFY(editing->isAncestorOf(QApplication::focusWidget()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
-    // The access key presses the button a moment later, as a click shows.
-    QTRY_VERIFY(ran);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 frmAddSuke *openEditingWindow(EditorFixture &fixture, const char *key, const QStringList &entries = {})
