@@ -73,7 +73,7 @@ QString outcomeText(const Repetition::Line &line)
     }
     const Repetition::Occurrence &occurrence = line.occurrence;
     if (occurrence.kind == Repetition::Occurrence::Kind::Moved)
-        text += QStringLiteral("（%1 %2曜から移動）").arg(slashDate(occurrence.scheduled)).arg(weekday(occurrence.scheduled));
+        text += QStringLiteral("（%1/%2から移動）").arg(occurrence.scheduled.month()).arg(occurrence.scheduled.day());
     return text;
 }
 
@@ -276,7 +276,7 @@ frmRepeat::frmRepeat(Module1 &module, QWidget *parent, const QDate &start, const
     lstPreview->header()->resizeSection(0, metrics.horizontalAdvance(QStringLiteral("0000/00/00")) + padding);
     lstPreview->header()->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("月・スポーツの日")) + padding);
     lstPreview->setMinimumSize(lstPreview->header()->sectionSize(0) + lstPreview->header()->sectionSize(1)
-                                   + metrics.horizontalAdvance(QStringLiteral("100日を超えるため書き込めません"))
+                                   + metrics.horizontalAdvance(QStringLiteral("前の営業日が過去になるため書き込みません"))
                                    + 3 * padding,
                                metrics.height() * 14);
     lblPreview->setBuddy(lstPreview);

@@ -5,6 +5,7 @@
 
 #include "editorfixture.h"
 #include "readeronlongentry.h"
+#include "frmAddSuke.h"
 #include "frmCheck.h"
 #include "frmNew.h"
 #include "frmVer.h"
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 
 #include <memory>
 
@@ -92,6 +94,7 @@ private slots:
     void setup();
     void editor();
     void deletion();
+    void repetition();
     void messageBox();
 };
 
@@ -159,6 +162,24 @@ void AccessibilityTest::deletion()
         deletion->close();
     });
     window.DeleteDay();
+    QVERIFY(seen);
+}
+
+void AccessibilityTest::repetition()
+{
+    EditorTest::EditorFixture editor;
+    editor.writeDataFile({{"20000510", {"会議"}}});
+    editor.start();
+    editor.module().CurrentKey = QStringLiteral("20000510");
+    frmAddSuke *editing = frmAddSuke::open(editor.module());
+    bool seen = false;
+    TestSupport::whenModalAppears([&](QWidget *dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 繰り返しの登録")});
+        seen = true;
+        dialog->close();
+    });
+    TestSupport::find<QPushButton>(editing, QStringLiteral("cmdRepeat"))->click();
     QVERIFY(seen);
 }
 

@@ -235,7 +235,7 @@ void tst_frmRepeat::writesByKeyboard()
         press("alt+N tab ctrl+a 4 alt+H down down down");
         QCOMPARE(control<QComboBox>(dialog, "cboDayOff")->currentText(), QStringLiteral("次の営業日に移す"));
         QCOMPARE(previewRows(dialog), QStringList({
-            "2000/10/10 火 書き込みます（2000/10/09 月曜から移動）",
+            "2000/10/10 火 書き込みます（10/9から移動）",
             "2000/10/16 月 同じ予定があるため書き込みません",
             "2000/10/23 月 4件とも埋まっているため書き込めません",
             "2000/10/30 月 100日を超えるため書き込めません",
@@ -362,7 +362,7 @@ void tst_frmRepeat::daysOff_data()
     QTest::newRow("skipped") << QByteArray("20000426") << "alt+H down"
                              << "2000/05/03 水・憲法記念日 祝日・土日のため書き込みません";
     QTest::newRow("moved after, past the holidays")
-        << QByteArray("20000426") << "alt+H down down down" << "2000/05/08 月 書き込みます（2000/05/03 水曜から移動）";
+        << QByteArray("20000426") << "alt+H down down down" << "2000/05/08 月 書き込みます（5/3から移動）";
     QTest::newRow("moved before, onto the window's day")
         << QByteArray("20000512") << "alt+D alt+H down down" << "2000/05/13 土 前の営業日が過去になるため書き込みません";
 }
@@ -417,15 +417,17 @@ void tst_frmRepeat::twiceTheScale()
         return;
     }
     QTemporaryDir folder;
-    const QString configuration = folder.filePath(QStringLiteral("screen.json"));
-    TestSupport::writeFile(configuration, R"({"screens": [{"name": "scaled", "x": 0, "y": 0, "width": 2560,
+    TestSupport::writeFile(folder.filePath(QStringLiteral("screen.json")), R"({"screens": [{"name": "scaled", "x": 0, "y": 0, "width": 2560,
         "height": 1440, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}]})");
     QProcess scaled;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configuration);
+    // By a name without a folder: the platform's options are separated by colons,
+    // as a drive is on Windows.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=screen.json"));
     environment.insert(QStringLiteral("VELMORA_SCALED"), QStringLiteral("1"));
     scaled.setProcessEnvironment(environment);
     scaled.setProcessChannelMode(QProcess::MergedChannels);
+    scaled.setWorkingDirectory(folder.path());
     scaled.start(QCoreApplication::applicationFilePath(), {QStringLiteral("twiceTheScale")});
     QVERIFY(scaled.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(scaled.readAll());
