@@ -796,7 +796,7 @@ void tst_frmMain::helpShowsTheGuide()
             QVERIFY2(image.width() > 100, qPrintable(name));
         }
     }
-    QCOMPARE(pictures, 8);
+    QCOMPARE(pictures, 9);
 
     // Tab reaches the first link of the contents, Enter follows it to its heading.
     QTRY_VERIFY(guide->hasFocus());
