@@ -244,6 +244,7 @@ void tst_frmRepeat::writesByKeyboard()
         press("return");
     });
     QVERIFY(fixture.boxes.shown().isEmpty());
+    QVERIFY(fixture.module().BookChanged());
     const ScheduleBook &book = fixture.module().ScheduleBook;
     QCOMPARE(book.row(1).key(), QStringLiteral("20001010"));
     QCOMPARE(entriesOf(book.row(1)), QStringList({Meeting.text, QString(), QString(), QString()}));
