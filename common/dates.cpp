@@ -14,15 +14,17 @@ QString slashDateToKey(const QString &slashDate)
 
 QString dateKey(int year, int month, int day)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(month, 2, 10, QLatin1Char('0'))
-        .arg(day, 2, 10, QLatin1Char('0'));
+    // One number formatted once: a repetition makes a hundred keys at a keystroke.
+    return QString::number(year * 10000 + month * 100 + day).rightJustified(8, u'0');
 }
 
 QString dateKey(const QDate &date)
 {
-    return dateKey(date.year(), date.month(), date.day());
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    return dateKey(year, month, day);
 }
 
 qint32 keyValue(const QString &key)

@@ -14,7 +14,8 @@ QString keyToSlashDate(const QString &key);
 QString slashDateToKey(const QString &slashDate);
 
 // The DateKey of a date: four-digit year, two-digit month and day, with leading
-// zeros; of numbers that need form no real date too.
+// zeros; of numbers that need form no real date too, as long as they have no more
+// digits than that.
 QString dateKey(int year, int month, int day);
 QString dateKey(const QDate &date);
 // The key's value for ordering; 0 for text that is not a number.

@@ -1,6 +1,7 @@
 #include "dialogparts.h"
 
 #include "calendarday.h"
+#include "datafile.h"
 #include "dates.h"
 #include "daytone.h"
 
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QValidator>
 
@@ -93,6 +95,30 @@ std::optional<int> number(const QLineEdit *box)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// The character as the message shows it: itself, or its code where it would show
+// as nothing (a no-break space, a joiner, a combining mark on its own).
+QString shownCharacter(const QString &character)
+{
+    const char32_t code = character.size() == 2
+        ? QChar::surrogateToUcs4(character[0], character[1])
+        : char32_t(character[0].unicode());
+    switch (QChar::category(code)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Other_PrivateUse:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    default:
+        return character;
+    }
+}
+
 QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleName, int length)
 {
     auto *box = new QLineEdit(dialog);
@@ -117,6 +143,28 @@ QLineEdit *dateBox(QWidget *dialog, const char *name, const QString &accessibleN
     return box;
 }
 
+}
+
+QString firstRefusedCharacter(const QStringList &entries)
+{
+    // The data file quotes every field and has no escape for a quote inside one.
+    for (const QString &entry : entries) {
+        if (entry.contains(u'"'))
+            return QStringLiteral("\"");
+    }
+    // Nor can it hold what its code page has no character for: refused here, while
+    // the user can still change it, rather than when the book is written.
+    for (const QString &entry : entries) {
+        const QString character = DataFile::firstUnstorableCharacter(entry);
+        if (!character.isEmpty())
+            return character;
+    }
+    return {};
+}
+
+QString refusedCharacterMessage(const QString &character)
+{
+    return shownCharacter(character) + QStringLiteral("　は、スケジュールデータには使えません。");
 }
 
 void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)> rest)

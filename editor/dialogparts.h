@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <Qt>
 
 #include <array>
@@ -45,6 +46,13 @@ int entryWidth(const QWidget *widget);
 // for, in whole characters, and hands the rest to `rest`: on its own a QLineEdit
 // keeps what fits of a commit and drops the rest without a word.
 void whenCommitOverflows(QLineEdit *box, std::function<void(const QString &rest)> rest);
+
+// The first character that no entry may hold, of the first of `entries` (as they
+// are stored) that holds one, a double quote before any other; empty when all of
+// them can be stored.
+QString firstRefusedCharacter(const QStringList &entries);
+// The message that refuses `character` in an entry.
+QString refusedCharacterMessage(const QString &character);
 
 // The line "西暦 [year] 年 [month] 月 [day] 日" that the date dialog and the
 // deletion dialog share. Full-width digits turn into half-width ones as they come

@@ -5,8 +5,10 @@
 #include "dates.h"
 #include "dialogparts.h"
 #include "frmMain.h"
+#include "frmRepeat.h"
 #include "messageboxes.h"
 
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,34 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// The character as the message shows it: itself, or its code where it would show
-// as nothing (a no-break space, a joiner, a combining mark on its own).
-QString shownCharacter(const QString &character)
-{
-    const char32_t code = character.size() == 2
-        ? QChar::surrogateToUcs4(character[0], character[1])
-        : char32_t(character[0].unicode());
-    switch (QChar::category(code)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_NotAssigned:
-    case QChar::Other_PrivateUse:
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-    default:
-        return character;
-    }
-}
-
-}
 
 frmAddSuke *frmAddSuke::open(Module1 &module)
 {
@@ -86,10 +60,17 @@ frmAddSuke::frmAddSuke(Module1 &module)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("キャンセル"), content);
     Command2->setObjectName(QStringLiteral("Command2"));
+    cmdRepeat = new QPushButton(QStringLiteral("繰り返し(&R)..."), content);
+    cmdRepeat->setObjectName(QStringLiteral("cmdRepeat"));
+    // A click leaves the keyboard in the entry box, whose entry it repeats.
+    cmdRepeat->setFocusPolicy(Qt::TabFocus);
     // Outside a dialog a button takes Enter only when told to.
     Command1->setAutoDefault(true);
+    cmdRepeat->setAutoDefault(true);
     Command2->setAutoDefault(true);
-    layout->addLayout(buttonLine(Command1, Command2));
+    QHBoxLayout *buttons = buttonLine(Command1, Command2);
+    buttons->insertWidget(1, cmdRepeat);
+    layout->addLayout(buttons);
     setWidget(content);
     // Sized by the layout whenever the frame it gets changes: the frame around the
     // contents is known only once the window is inside the main window, in the style
@@ -99,9 +80,11 @@ frmAddSuke::frmAddSuke(Module1 &module)
     for (int n = 1; n < 4; ++n)
         setTabOrder(txtSuke[n - 1], txtSuke[n]);
     setTabOrder(txtSuke[3], Command1);
-    setTabOrder(Command1, Command2);
+    setTabOrder(Command1, cmdRepeat);
+    setTabOrder(cmdRepeat, Command2);
 
     connect(Command1, &QPushButton::clicked, this, &frmAddSuke::Command1_Click);
+    connect(cmdRepeat, &QPushButton::clicked, this, &frmAddSuke::cmdRepeat_Click);
     // "キャンセル", Escape and the close box all discard the window unstored.
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
@@ -180,23 +163,6 @@ void frmAddSuke::Form_Load()
     setWindowTitle(module_.CurrentSlashDate + QStringLiteral("のスケジュール"));
 }
 
-QString frmAddSuke::firstRefusedCharacter() const
-{
-    // The data file quotes every field and has no escape for a quote inside one.
-    for (const QLineEdit *box : txtSuke) {
-        if (box->text().contains(u'"'))
-            return QStringLiteral("\"");
-    }
-    // Nor can it hold what its code page has no character for: refused here, while
-    // the user can still change it, rather than when the book is written.
-    for (int n = 1; n <= 4; ++n) {
-        const QString character = DataFile::firstUnstorableCharacter(entryText(n));
-        if (!character.isEmpty())
-            return character;
-    }
-    return {};
-}
-
 QString frmAddSuke::entryText(int n) const
 {
     return DataFile::withCodePageForms(txtSuke[n - 1]->text());
@@ -212,12 +178,9 @@ void frmAddSuke::Command1_Click()
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("スケジュールがいっぱいで登録できません"));
         return;
     }
-    const QString refused = firstRefusedCharacter();
+    const QString refused = firstRefusedCharacter({entryText(1), entryText(2), entryText(3), entryText(4)});
     if (!refused.isEmpty()) {
-        module_.boxes().tell(this, Module1::AppTitle,
-                             shownCharacter(refused)
-                                 + QStringLiteral("　は、スケジュールデータには使えません。"),
-                             Ui::Icon::Exclamation);
+        module_.boxes().tell(this, Module1::AppTitle, refusedCharacterMessage(refused), Ui::Icon::Exclamation);
         return;
     }
 
@@ -228,4 +191,22 @@ void frmAddSuke::Command1_Click()
     module_.SortBook();
     module_.BookEdited();
     close();
+}
+
+void frmAddSuke::cmdRepeat_Click()
+{
+    const QStringList entries{entryText(1), entryText(2), entryText(3), entryText(4)};
+    // The entry whose box has the keyboard, or else the first there is.
+    qsizetype chosen = std::find(txtSuke.begin(), txtSuke.end(), focusWidget()) - txtSuke.begin();
+    if (chosen == 4 || entries[chosen].isEmpty())
+        chosen = std::find_if(entries.begin(), entries.end(), [](const QString &entry) { return !entry.isEmpty(); })
+                 - entries.begin();
+    if (chosen == 4) {
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("繰り返すスケジュールを入力してください。"),
+                             Ui::Icon::Exclamation);
+        return;
+    }
+    // The window's day is the SlashDate at the start of its title.
+    const QDate day = QDate::fromString(windowTitle().left(10), QStringLiteral("yyyy/MM/dd"));
+    frmRepeat::open(module_, day, entries, int(chosen) + 1);
 }

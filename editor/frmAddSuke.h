@@ -35,10 +35,10 @@ private:
 
     void Form_Load();
     void Command1_Click();
+    // Opens the dialog that writes one of the entries on the dates of a rule.
+    void cmdRepeat_Click();
     // Tells the user that an input method committed more than the box could take.
     void tellNotTaken(const QString &rest);
-    // The first character that no entry may hold, or empty when all may be stored.
-    QString firstRefusedCharacter() const;
     // Entry n (1 to 4) as it is stored: as typed, but with what input methods outside
     // Windows type for 〜 and the like in the forms the data file holds.
     QString entryText(int n) const;
@@ -48,5 +48,6 @@ private:
     // The entry box in which the input method is composing, if any.
     QLineEdit *composing_ = nullptr;
     QPushButton *Command1;
+    QPushButton *cmdRepeat;
     QPushButton *Command2;
 };

@@ -218,7 +218,8 @@ shoot() {
 }
 
 # The editor: the date dialog with a day typed in, the editing window it opens for
-# that day beside the date list, the deletion dialog and its confirmation.
+# that day beside the date list, the repetition dialog it opens, the deletion dialog
+# and its confirmation.
 start Velmo
 editor=$pid
 main=$(window_of "$editor" '^Velmora$')
@@ -231,6 +232,14 @@ keys Return
 window_gone "$dialog"
 sleep 0.5
 shoot "$main" editor
+# The day's first entry repeated every Monday, moved off holidays to the next working day.
+keys alt+r
+dialog=$(window_of "$editor" '^繰り返しの登録$')
+keys alt+h Down Down Down
+shoot "$dialog" repeat-dialog
+keys Escape
+window_gone "$dialog"
+focus "$main"
 keys Escape
 keys Delete
 dialog=$(window_of "$editor" '^削除処理$')

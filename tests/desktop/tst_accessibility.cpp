@@ -6,6 +6,7 @@
 #include "accessibletree.h"
 #include "editorfixture.h"
 #include "readeronlongentry.h"
+#include "frmAddSuke.h"
 #include "frmCheck.h"
 #include "frmNew.h"
 #include "frmVer.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 
 #include <algorithm>
 #include <memory>
@@ -115,6 +117,7 @@ private slots:
     void editor();
     void deletion();
     void monthView();
+    void repetition();
     void messageBox();
 };
 
@@ -223,6 +226,25 @@ void AccessibilityTest::monthView()
     QCOMPARE(cells[2], QStringLiteral("2030年1月1日 火曜日 元日"));
     QCOMPARE(cells[15], QStringLiteral("2030年1月14日 月曜日 成人の日 予定2件"));
     QCOMPARE(cells[16], QStringLiteral("2030年1月15日 火曜日"));
+}
+
+// The repetition dialog is a dialog of its own over the editor.
+void AccessibilityTest::repetition()
+{
+    EditorTest::EditorFixture editor;
+    editor.writeDataFile({{"20000510", {"会議"}}});
+    editor.start();
+    editor.module().CurrentKey = QStringLiteral("20000510");
+    frmAddSuke *editing = frmAddSuke::open(editor.module());
+    bool seen = false;
+    TestSupport::whenModalAppears([&](QWidget *dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        verifyWindows({QStringLiteral("frame Velmora"), QStringLiteral("dialog 繰り返しの登録")});
+        seen = true;
+        dialog->close();
+    });
+    TestSupport::find<QPushButton>(editing, QStringLiteral("cmdRepeat"))->click();
+    QVERIFY(seen);
 }
 
 void AccessibilityTest::messageBox()

@@ -1,4 +1,4 @@
-#include "editorfixture.h"
+#include "dialogtesting.h"
 
 #include "dates.h"
 #include "frmAddSuke.h"
@@ -33,12 +33,6 @@ const QString NoDateForDeletion = QStringLiteral("日付が入力されていま
 const QString WrongDate = QStringLiteral("日付が間違っています");
 const QString BookFull = QStringLiteral("スケジュールがいっぱいで登録できません");
 const QString NotFound = QStringLiteral("スケジュールデータが見つかりません");
-const QString ClosingQuestion = QStringLiteral("スケジュールデータに変更があります\r\n保存しますか？");
-
-QString refused(const QString &character)
-{
-    return character + QStringLiteral("　は、スケジュールデータには使えません。");
-}
 
 // 2000/05/10 with entries 2 and 3 empty, 2000/05/20 with entries a label could
 // mistake for markup or a mnemonic, and 2000/06/01.
@@ -47,50 +41,6 @@ const Day May20{"20000520", {"<b>" + Meeting.bytes + "</b>", "", "  " + Plan.byt
 const Day June1{"20000601", {Meeting.bytes}};
 const QStringList May10Entries{Meeting.text, QString(), QString(), Plan.text};
 const QStringList May20Entries{"<b>" + Meeting.text + "</b>", QString(), "  " + Plan.text + " ,", "&x"};
-
-#define FOCUS_IS(widget) QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget))
-
-using TestSupport::find;
-QLineEdit *box(const QWidget *window, const char *name) { return find<QLineEdit>(window, QLatin1String(name)); }
-QPushButton *button(const QWidget *window, const char *name) { return find<QPushButton>(window, QLatin1String(name)); }
-QLineEdit *entryBox(const QWidget *window, int n) { return find<QLineEdit>(window, QStringLiteral("txtSuke%1").arg(n)); }
-
-QStringList entriesOf(const QWidget *window)
-{
-    QStringList entries;
-    for (int n = 1; n <= 4; ++n)
-        entries.append(entryBox(window, n)->text());
-    return entries;
-}
-
-QStringList entriesOf(const DayRecord &day)
-{
-    return {day.entry(1), day.entry(2), day.entry(3), day.entry(4)};
-}
-
-// What an input method hands over once the user has composed it.
-void commitText(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent commit;
-    commit.setCommitString(text);
-    QApplication::sendEvent(widget, &commit);
-}
-
-// Types as a user does: digits and Latin letters key by key, anything else
-// committed by the input method, as Japanese text arrives.
-void typeInto(QWidget *widget, const QString &text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
-            QTest::keyClicks(widget, QString(c));
-            continue;
-        }
-        const int length = c.isHighSurrogate() ? 2 : 1;
-        commitText(widget, text.mid(i, length));
-        i += length - 1;
-    }
-}
 
 // Types a date into the three boxes, each in place of what it held (selected, as
 // when Tab brings the user there); an empty text deletes what it held.
@@ -103,24 +53,6 @@ void typeDate(const QWidget *dialog, const QString &year, const QString &month, 
             QTest::keyClick(dateBox, Qt::Key_Backspace);
         typeInto(dateBox, text);
     }
-}
-
-void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Icon icon)
-{
-    QVERIFY(boxes.shown().size() > index);
-    const Ui::Message &message = boxes.shown()[index].message;
-    QCOMPARE(message.title, QStringLiteral("Velmora"));
-    QCOMPARE(message.text, text);
-    QCOMPARE(message.icon, icon);
-    QCOMPARE(message.buttons, Ui::Buttons::Ok);
-}
-
-// A fixed border with a title and a close box, and nothing to minimise or maximise with.
-void checkFixedFrame(const QWidget *window)
-{
-    QCOMPARE(window->minimumSize(), window->maximumSize());
-    QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 // The texts of the window's labels as they are read, line by line, left to right.
@@ -136,16 +68,6 @@ QStringList labelTexts(const QWidget *window)
     for (const QLabel *label : labels)
         texts.append(label->text());
     return texts;
-}
-
-// Tab goes round the controls in this order, starting from the first.
-void checkTabOrder(const QList<QWidget *> &order)
-{
-    FOCUS_IS(order.first());
-    for (int i = 1; i <= order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        FOCUS_IS(order[i % order.size()]);
-    }
 }
 
 QList<frmNew *> dateDialogs()
@@ -169,12 +91,6 @@ frmNew *openDateDialog(frmMain &window)
     if (open.size() != 1 || !QTest::qWaitForWindowActive(open.first()))
         return nullptr;
     return open.first();
-}
-
-frmAddSuke *openEditingWindow(Module1 &module, const QString &key)
-{
-    module.CurrentKey = key;
-    return frmAddSuke::open(module);
 }
 
 // The ways out of a window that leave everything as it was, as column "how".
@@ -751,10 +667,11 @@ void tst_dialogs::editingWindowLooks()
         QCOMPARE(entryBox(editing, n)->maxLength(), DataFile::FieldLimit);
     }
     QCOMPARE(button(editing, "Command1")->text(), QStringLiteral("OK"));
+    QCOMPARE(button(editing, "cmdRepeat")->text(), QStringLiteral("繰り返し(&R)..."));
     QCOMPARE(button(editing, "Command2")->text(), QStringLiteral("キャンセル"));
     checkTabOrder({entryBox(editing, 1), entryBox(editing, 2), entryBox(editing, 3),
                             entryBox(editing, 4), button(editing, "Command1"),
-                            button(editing, "Command2")});
+                            button(editing, "cmdRepeat"), button(editing, "Command2")});
 }
 
 void tst_dialogs::editingWindowDiscards_data()
@@ -772,7 +689,7 @@ void tst_dialogs::editingWindowDiscards()
     QPointer<frmAddSuke> editing = openEditingWindow(fixture.module(), QStringLiteral("20000510"));
     FOCUS_IS(entryBox(editing, 1));
     typeInto(entryBox(editing, 1), QStringLiteral("変更"));
-    leave(editing, how, entryBox(editing, 1), 5, button(editing, "Command2"));
+    leave(editing, how, entryBox(editing, 1), 6, button(editing, "Command2"));
     QTRY_VERIFY(!editing);
     QVERIFY(editingWindows(window).isEmpty());
     QCOMPARE(entriesOf(fixture.module().ScheduleBook.row(1)), May10Entries);

@@ -894,7 +894,7 @@ void tst_frmMain::helpShowsTheGuide()
             QVERIFY2(image.width() > 100, qPrintable(name));
         }
     }
-    QCOMPARE(pictures, 8);
+    QCOMPARE(pictures, 9);
 
     // Every row of every table, each message whole, also those with line breaks.
     const QString markdown = QString::fromUtf8(TestSupport::readFile(product + QStringLiteral("/README.ja.md")));

@@ -149,16 +149,23 @@ double median(std::vector<double> values)
 double costRatio(const std::function<void()> &floor, const std::function<void()> &subject, int runs)
 {
     const auto timed = [](const std::function<void()> &action) {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        return double(timer.nsecsElapsed());
+        return [action] {
+            QElapsedTimer timer;
+            timer.start();
+            action();
+            return double(timer.nsecsElapsed());
+        };
     };
+    return measuredCostRatio(timed(floor), timed(subject), runs);
+}
+
+double measuredCostRatio(const std::function<double()> &floor, const std::function<double()> &subject, int runs)
+{
     std::vector<double> floors;
     std::vector<double> subjects;
     for (int run = 0; run < runs; ++run) {
-        floors.push_back(timed(floor));
-        subjects.push_back(timed(subject));
+        floors.push_back(floor());
+        subjects.push_back(subject());
     }
     return std::max(median(subjects), 1.0) / std::max(median(floors), 1.0);
 }

@@ -34,6 +34,10 @@ double median(std::vector<double> values);
 // runs of each, taken in turn so that both meet the same load on the machine. For
 // benchmarks, which compare with a floor of the same run, never with a fixed time.
 double costRatio(const std::function<void()> &floor, const std::function<void()> &subject, int runs = 15);
+// The same for actions that time what counts of them themselves, and not what they
+// do to prepare it: each returns the nanoseconds that counted.
+double measuredCostRatio(const std::function<double()> &floor, const std::function<double()> &subject,
+                         int runs = 15);
 
 // The control, window or action named `name` among the children of `root`, as a T;
 // fails the running test at the caller's line when there is none.

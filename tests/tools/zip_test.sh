@@ -30,6 +30,7 @@ Velmora/docs/screenshots/editor.png
 Velmora/docs/screenshots/installer-finish.png
 Velmora/docs/screenshots/installer-start.png
 Velmora/docs/screenshots/reader.png
+Velmora/docs/screenshots/repeat-dialog.png
 Velmora/docs/screenshots/uninstaller.png
 Velmora/klarex.exe
 Velmora/libgcc_s_seh-1.dll

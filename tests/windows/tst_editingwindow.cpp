@@ -162,7 +162,7 @@ private slots:
                                     .arg(box->fontMetrics().height())));
             QVERIFY2(box->height() >= box->sizeHint().height(), qPrintable(box->objectName()));
         }
-        for (const char *name : {"Command1", "Command2"}) {
+        for (const char *name : {"Command1", "cmdRepeat", "Command2"}) {
             auto *button = editing->findChild<QPushButton *>(QLatin1String(name));
             QVERIFY(button);
             INSIDE(content->rect(), button->geometry(), button->text());
