@@ -46,6 +46,14 @@ QWidget *focused()
     return QApplication::focusWidget();
 }
 
+// The name of what has the keyboard; "" while nothing has it, as for a moment when
+// one window gives way to the next.
+QString focusedName()
+{
+    const QWidget *widget = focused();
+    return widget ? widget->objectName() : QString();
+}
+
 bool bringToFront(QWidget *window)
 {
     window->activateWindow();
@@ -93,7 +101,7 @@ private slots:
         reader.window->show();
         QVERIFY(bringToFront(reader.window.get()));
         auto *day = reader.window->findChild<QLabel *>(u"lblDay"_s);
-        QCOMPARE(focused()->objectName(), u"cmdF"_s);
+        QCOMPARE(focusedName(), u"cmdF"_s);
         press(VK_RETURN);
         QTRY_COMPARE(day->text(), u"8"_s);
         press(VK_ESCAPE);
@@ -112,12 +120,12 @@ private slots:
         QVERIFY(start->load());
         start->show();
         QVERIFY(bringToFront(start));
-        QCOMPARE(focused()->objectName(), u"Command1"_s);
+        QCOMPARE(focusedName(), u"Command1"_s);
         press(VK_RETURN);
         QTRY_VERIFY(!start);
         Installer::Form2 *finish = nullptr;
         QTRY_VERIFY((finish = qobject_cast<Installer::Form2 *>(QApplication::activeWindow())));
-        QCOMPARE(focused()->objectName(), u"chkDesk"_s);
+        QCOMPARE(focusedName(), u"chkDesk"_s);
     }
 
     // F2 starts from the selected date; Enter goes from entry to entry and on to OK,
@@ -147,10 +155,10 @@ private slots:
         QTRY_VERIFY((entry = qobject_cast<QLineEdit *>(focused())) && entry->objectName() == u"txtSuke1"_s);
         for (int n = 2; n <= 4; ++n) {
             press(VK_RETURN);
-            QTRY_COMPARE(focused()->objectName(), u"txtSuke%1"_s.arg(n));
+            QTRY_COMPARE(focusedName(), u"txtSuke%1"_s.arg(n));
         }
         press(VK_RETURN);
-        QTRY_COMPARE(focused()->objectName(), u"Command1"_s);
+        QTRY_COMPARE(focusedName(), u"Command1"_s);
         press(VK_RETURN);
         QTRY_VERIFY(window.findChildren<frmAddSuke *>().isEmpty());
 
