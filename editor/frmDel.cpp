@@ -4,6 +4,7 @@
 #include "dates.h"
 #include "frmCheck.h"
 #include "frmMain.h"
+#include "look.h"
 #include "messageboxes.h"
 
 #include <QLabel>
@@ -19,11 +20,9 @@ void frmDel::open(Module1 &module, const QString &key)
     auto *dialog = new frmDel(module, key, module.MainWindow);
     dialog->exec();
     // Both dialogs going at once can leave the keyboard with no window at all; the
-    // main window takes it back, as it does after the date dialog.
-    if (module.MainWindow) {
-        module.MainWindow->raise();
-        module.MainWindow->activateWindow();
-    }
+    // main window takes it back.
+    if (module.MainWindow)
+        Ui::takeBackKeyboard(*module.MainWindow);
 }
 
 frmDel::frmDel(Module1 &module, const QString &key, QWidget *parent)

@@ -12,10 +12,12 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -266,6 +268,21 @@ void makeRoomForTitle(QWidget &window)
     const QMargins margins = layout->contentsMargins();
     layout->addStrut(needed - margins.left() - margins.right());
     layout->activate();
+}
+
+void takeBackKeyboard(QWidget &window)
+{
+    window.raise();
+    window.activateWindow();
+    QPointer<QWidget> target(&window);
+    for (const int after : {50, 200, 500, 1000}) {
+        QTimer::singleShot(after, &window, [target] {
+            if (target && target->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget()) {
+                target->raise();
+                target->activateWindow();
+            }
+        });
+    }
 }
 
 void bringForward(QWidget &window)

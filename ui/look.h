@@ -72,6 +72,11 @@ int widthForTitle(const QWidget &window);
 // the desktop keeps the focus from it, the window asks for attention instead.
 void bringForward(QWidget &window);
 
+// Gives `window` the keyboard back after dialogs over it closed: at once, and again
+// for a moment while none of the program's windows has it, for a window manager
+// that is still busy with the windows that went may give it to none.
+void takeBackKeyboard(QWidget &window);
+
 // The setup programs' windows: `label` centred above a centred row of `buttons`,
 // left to right, in a window that keeps the size they need. Enter presses the
 // button that has the focus, as on any setup window.
