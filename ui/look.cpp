@@ -277,7 +277,10 @@ void takeBackKeyboard(QWidget &window)
     QPointer<QWidget> target(&window);
     for (const int after : {50, 200, 500, 1000}) {
         QTimer::singleShot(after, &window, [target] {
-            if (target && target->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget()) {
+            // Asked again also where the program thinks it has the keyboard: the
+            // window manager may have given it to a window that went.
+            const QWidget *active = QApplication::activeWindow();
+            if (target && target->isVisible() && (!active || active == target) && !QApplication::activeModalWidget()) {
                 target->raise();
                 target->activateWindow();
             }

@@ -73,7 +73,7 @@ int widthForTitle(const QWidget &window);
 void bringForward(QWidget &window);
 
 // Gives `window` the keyboard back after dialogs over it closed: at once, and again
-// for a moment while none of the program's windows has it, for a window manager
+// for a moment while no other window of the program has it, for a window manager
 // that is still busy with the windows that went may give it to none.
 void takeBackKeyboard(QWidget &window);
 
