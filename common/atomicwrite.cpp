@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace AtomicWrite {
@@ -115,12 +116,18 @@ QString temporaryName(const QString &path)
 void removeLeftovers(const QString &path)
 {
     const QFileInfo file(path);
-    const QRegularExpression shape(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(file.fileName())
-        + QStringLiteral("\\.~([0-9a-f]{%1})([0-9a-f]{%2})\\.tmp").arg(RandomDigits).arg(CheckDigits)));
+    const QString prefix = file.fileName() + QStringLiteral(".~");
+    // Made only for a name that may be one: most starts find none.
+    std::optional<QRegularExpression> shape;
     const QDir folder = file.dir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch leftover = shape.match(name);
+        if (!name.startsWith(prefix) || !name.endsWith(QLatin1String(".tmp")))
+            continue;
+        if (!shape)
+            shape.emplace(QRegularExpression::anchoredPattern(
+                QRegularExpression::escape(file.fileName())
+                + QStringLiteral("\\.~([0-9a-f]{%1})([0-9a-f]{%2})\\.tmp").arg(RandomDigits).arg(CheckDigits)));
+        const QRegularExpressionMatch leftover = shape->match(name);
         if (leftover.hasMatch() && leftover.captured(2) == checkDigits(file.fileName(), leftover.capturedView(1)))
             QFile::remove(folder.filePath(name));
     }

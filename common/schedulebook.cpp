@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <utility>
 
 DayRecord &ScheduleBook::row(int n)
@@ -32,10 +33,16 @@ void ScheduleBook::sort()
             row(r).key() = freeMark;
     }
     // Every ordered pair is compared and exchanged when out of order; equal keys stay.
+    // Each key is read as a number once, and its number moves with its row.
+    std::array<qint32, DayRows + 1> values{};
+    for (int r = 1; r <= DayRows; ++r)
+        values[r] = Dates::keyValue(row(r).key());
     for (int j = 1; j <= DayRows; ++j) {
         for (int k = 1; k <= DayRows; ++k) {
-            if (Dates::keyValue(row(j).key()) < Dates::keyValue(row(k).key()))
+            if (values[j] < values[k]) {
                 std::swap(row(j), row(k));
+                std::swap(values[j], values[k]);
+            }
         }
     }
     for (int r = 1; r <= DayRows; ++r) {

@@ -83,18 +83,21 @@ bool waitForChange(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t
 // the frame it will get beforehand, when asked (_NET_REQUEST_FRAME_EXTENTS), by
 // setting a property of the window. Its change comes as an event, on a connection
 // of our own: Qt's connection hands its events to Qt's event loop, which must not
-// run here. One question is open at a time, for the window that asked last.
+// run here. One question is open at a time, for the window that asked last; its
+// answer is kept, so that measuring the frame again costs no second question.
 struct Question
 {
     enum class Asked {
-        Nobody,       // no X server, or no connection of our own: Qt's platform knows
-        NoFrame,      // no window manager that can say: no frame
-        WindowManager // asked: the answer is awaited on the connection
+        Nobody,        // no X server, or no connection of our own: Qt's platform knows
+        NoFrame,       // no window manager that can say: no frame
+        WindowManager, // asked: the answer is awaited on the connection
+        Answered       // the window manager's answer is `frame`
     };
     xcb_window_t window = XCB_WINDOW_NONE;
     Asked asked = Asked::Nobody;
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection{nullptr, &xcb_disconnect};
     xcb_atom_t extents = XCB_ATOM_NONE;
+    QMargins frame;
 };
 
 Question &openQuestion()
@@ -150,22 +153,29 @@ std::optional<QMargins> frameFromWindowManager(const QWidget &window)
 {
     if (openQuestion().window != xcb_window_t(window.winId()))
         askForFrame(window);
-    const Question question = std::move(openQuestion());
-    openQuestion() = Question();
+    Question &question = openQuestion();
     switch (question.asked) {
     case Question::Asked::Nobody: return std::nullopt;
     case Question::Asked::NoFrame: return QMargins();
+    case Question::Asked::Answered: return question.frame;
     case Question::Asked::WindowManager: break;
     }
     // A window manager answers at once; a silent one costs no more than this wait.
     xcb_connection_t *connection = question.connection.get();
     const qreal ratio = window.devicePixelRatio();
     const QDeadlineTimer deadline(500);
+    std::optional<QMargins> frame;
     do {
-        if (std::optional<QMargins> frame = frameExtents(connection, question.window, question.extents, ratio))
-            return frame;
-    } while (waitForChange(connection, question.window, question.extents, deadline));
-    return std::nullopt;
+        frame = frameExtents(connection, question.window, question.extents, ratio);
+    } while (!frame && waitForChange(connection, question.window, question.extents, deadline));
+    const xcb_window_t asker = question.window;
+    question = Question();
+    if (frame) {
+        question.window = asker;
+        question.asked = Question::Asked::Answered;
+        question.frame = *frame;
+    }
+    return frame;
 }
 
 }
