@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "frmMain.h"
 #include "holidays.h"
+#include "look.h"
 #include "messageboxes.h"
 
 #include <QAbstractTableModel>
@@ -156,7 +157,7 @@ void frmRepeat::open(Module1 &module, const QDate &start, const QStringList &ent
     // The keyboard goes back to the editing window, whatever the desktop does as a
     // dialog goes.
     if (module.MainWindow)
-        module.MainWindow->activateWindow();
+        Ui::takeBackKeyboard(*module.MainWindow);
 }
 
 frmRepeat::frmRepeat(Module1 &module, QWidget *parent, const QDate &start, const QStringList &entries, int chosen)
