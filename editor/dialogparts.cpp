@@ -270,7 +270,7 @@ void DateLine::showWeekday()
     const QDate day(date->year, date->month, date->day);
     lblWeekday->setText(Dates::keyToSlashDate(Dates::dateKey(day)) + CalendarDay::note(day));
     lblWeekday->setAccessibleName(CalendarDay::spoken(day));
-    Ui::showDayTone(*lblWeekday, day);
+    Look::showDayTone(*lblWeekday, day);
 }
 
 bool DateLine::filled() const

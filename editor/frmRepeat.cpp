@@ -410,7 +410,7 @@ QString frmRepeat::problem() const
 void frmRepeat::Command1_Click()
 {
     if (const QString problem = this->problem(); !problem.isEmpty()) {
-        module_.boxes().tell(this, Module1::AppTitle, problem, Ui::Icon::Exclamation);
+        module_.boxes().tell(this, Module1::AppTitle, problem, Look::Icon::Exclamation);
         return;
     }
     // The dialog is modal: the book is still the one the dates were worked out on.

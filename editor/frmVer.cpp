@@ -31,7 +31,7 @@ frmVer::frmVer(QWidget *owner)
     // 5430 x 2865 twips.
     setFixedSize(362, 191);
 
-    Label1->setFont(Ui::japaneseFont(15.75, true));
+    Label1->setFont(Look::japaneseFont(15.75, true));
     Label1->setAlignment(Qt::AlignCenter);
     Command1->setAccessibleName(QStringLiteral("OK"));
     Command1->setDefault(true);

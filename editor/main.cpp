@@ -17,15 +17,15 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
-    Ui::DesktopMessageBoxes boxes;
+    Look::setUpApplication(app);
+    Look::DesktopMessageBoxes boxes;
 
     const QString productFolder = Platform::productFolder();
     if (productFolder.isEmpty()) {
         boxes.tell(nullptr, QStringLiteral("Velmora"),
                    QStringLiteral("このフォルダの名前は読み取れないため、起動できません。\r\n"
                                   "フォルダの名前を変えてから、もう一度実行してください。"),
-                   Ui::Icon::Exclamation);
+                   Look::Icon::Exclamation);
         return EXIT_FAILURE;
     }
     // Before anything is read: a second editor on the same file would write its
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     SystemClock clock;
     Module1 module(clock, boxes, settings);
     frmMain window(module);
-    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { Ui::bringForward(window); });
+    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { Look::bringForward(window); });
     window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();

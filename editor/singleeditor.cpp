@@ -23,9 +23,9 @@ SingleEditor::SingleEditor(QString productFolder, QObject *parent)
 {
 }
 
-bool SingleEditor::claim(Ui::MessageBoxes &boxes)
+bool SingleEditor::claim(Look::MessageBoxes &boxes)
 {
-    const auto tell = [&boxes](const QString &text) { boxes.tell(nullptr, Title, text, Ui::Icon::Exclamation); };
+    const auto tell = [&boxes](const QString &text) { boxes.tell(nullptr, Title, text, Look::Icon::Exclamation); };
     lock_ = std::make_unique<ReachableLock>(LockPlaces::editor(productFolder_), Tag);
     ReachableLock::Claim claim = lock_->claim(ReachMs);
     // Nothing can be saved where nothing can be made: one editor of this user's,

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
 
@@ -28,7 +28,7 @@ public:
     // in a product folder it cannot write, the user has been told in `boxes` that
     // changes cannot be saved there. False when it is not to run: another editor
     // has been asked to come forward, or the user has been told why this start ends.
-    bool claim(Ui::MessageBoxes &boxes);
+    bool claim(Look::MessageBoxes &boxes);
 
 signals:
     // A later start asked this editor to come forward.

@@ -20,13 +20,13 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-class PrintedBoxes final : public Ui::MessageBoxes
+class PrintedBoxes final : public Look::MessageBoxes
 {
 public:
-    Ui::Answer show(QWidget *, const Ui::Message &message) override
+    Look::Answer show(QWidget *, const Look::Message &message) override
     {
         say(QStringLiteral("box ") + QString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral("|")));
-        return Ui::Answer::Ok;
+        return Look::Answer::Ok;
     }
 };
 

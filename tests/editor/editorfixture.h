@@ -121,7 +121,7 @@ public:
     // Set before start(): the data file path that Module1 is given (its bare name,
     // in the working folder, unless changed) and the boxes the windows are handed.
     QString moduleDataFilePath = DataFile::FileName;
-    Ui::MessageBoxes *windowBoxes = &boxes;
+    Look::MessageBoxes *windowBoxes = &boxes;
 
     // The working folder and "velmo.dat" in it.
     QString folder() const { return folder_.path(); }

@@ -499,7 +499,7 @@ void SingleEditorTest::lockThatCannotBeHadStopsEveryStart()
         for (int start = 0; start < 2; ++start) {
             SingleEditor editor(product.folder());
             ScriptedMessageBoxes boxes;
-            boxes.answer(Ui::Answer::Ok);
+            boxes.answer(Look::Answer::Ok);
             QVERIFY(!editor.claim(boxes));
             QCOMPARE(boxes.texts(), QStringList{unsure(lock)});
         }
@@ -591,11 +591,11 @@ void SingleEditorTest::anotherUsersEditorIsNotEditedBeside()
 
     SingleEditor second(product.folder());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QVERIFY(!second.claim(boxes));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("このスケジュールデータは、ほかのユーザーがVelmoraで編集しています。\r\n"
                                                        "その編集が終わってから、もう一度起動してください。")});
-    QCOMPARE(boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(boxes.shown().first().message.icon, Look::Icon::Exclamation);
     QCOMPARE(product.contents(), before);
     QCOMPARE(first->state(), QProcess::Running);
 }
@@ -637,7 +637,7 @@ void SingleEditorTest::editorThatCannotBeReachedIsToldOf()
     QVERIFY(claimed);
 
     SingleEditor second(product.folder());
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QElapsedTimer elapsed;
     elapsed.start();
     QVERIFY(!second.claim(boxes));
@@ -681,7 +681,7 @@ void SingleEditorTest::editorThatDoesNotAnswerIsToldOf()
 
     SingleEditor second(product.folder());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QElapsedTimer elapsed;
     elapsed.start();
     QVERIFY(!second.claim(boxes));
@@ -738,7 +738,7 @@ void SingleEditorTest::bringsWindowForward()
     if (minimised)
         window.showMinimized();
 
-    Ui::bringForward(window);
+    Look::bringForward(window);
     QTRY_VERIFY(window.isActiveWindow());
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());

@@ -124,7 +124,7 @@ private slots:
         }
         SingleEditor editor(product.path());
         ScriptedMessageBoxes boxes;
-        boxes.answer(Ui::Answer::Ok);
+        boxes.answer(Look::Answer::Ok);
         QVERIFY(!editor.claim(boxes));
         QCOMPARE(boxes.texts(), QStringList{expected});
     }
