@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+namespace Velmo {
+
 Module1::Module1(const Clock &clock, Look::MessageBoxes &boxes, SettingsStore &settings,
                  const QString &dataFilePath)
     : clock_(clock), boxes_(boxes), settings_(settings), file_(dataFilePath)
@@ -103,4 +105,6 @@ bool Module1::BookChanged() const
 void Module1::DropPastDays()
 {
     ScheduleBook.dropPastDays(clock_.today());
+}
+
 }

@@ -11,9 +11,12 @@ class Clock;
 class SettingsStore;
 class QMdiArea;
 class QWidget;
+namespace Look { class MessageBoxes; }
+
+namespace Velmo {
+
 class frmDate;
 class frmMain;
-namespace Look { class MessageBoxes; }
 
 // The editor's shared state: the book, its saved copy, and the variables through
 // which one window hands a date or a row to the next. The editor makes one and
@@ -86,3 +89,5 @@ private:
     SettingsStore &settings_;
     BookFile file_;
 };
+
+}

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace Velmo {
+
 namespace {
 
 // An input method in full-width mode types ０ to ９. They are taken for the
@@ -320,3 +322,4 @@ void DateLine::layOut(QVBoxLayout *dialogLayout, QPushButton *ok, QPushButton *c
     txtYear->setFocus();
 }
 
+}

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace Velmo {
+
 frmAddSuke *frmAddSuke::open(Module1 &module)
 {
     auto *window = new frmAddSuke(module);
@@ -209,4 +211,6 @@ void frmAddSuke::cmdRepeat_Click()
     // The window's day is the SlashDate at the start of its title.
     const QDate day = QDate::fromString(windowTitle().left(10), QStringLiteral("yyyy/MM/dd"));
     frmRepeat::open(module_, day, entries, int(chosen) + 1);
+}
+
 }

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+namespace Velmo {
+
 namespace CalendarParts {
 
 constexpr int Weeks = 6;
@@ -418,4 +420,6 @@ void frmCalendar::closeEvent(QCloseEvent *event)
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())
         emit closedByUser();
+}
+
 }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 frmCheck::frmCheck(Module1 &module, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
@@ -59,4 +61,6 @@ void frmCheck::btnCheck_Click()
     module_.SortBook();
     module_.BookEdited();
     accept();
+}
+
 }

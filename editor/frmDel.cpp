@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 void frmDel::open(Module1 &module, const QString &key)
 {
     // On the heap and discarded on closing: should the main window go while the
@@ -76,4 +78,6 @@ void frmDel::Command1_Click()
     check->exec();
     if (self)
         accept();
+}
+
 }

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 namespace {
 
 // The guide's headings carry their anchors whenever the guide is read, also when
@@ -72,4 +74,6 @@ frmHelp::frmHelp(QWidget *owner) : QDialog(owner), txtGuide(new GuideBrowser)
     layout->addWidget(txtGuide);
     resize(760, 600);
     txtGuide->setFocus();
+}
+
 }

@@ -34,6 +34,8 @@
 #include <QSessionManager>
 #endif
 
+namespace Velmo {
+
 namespace {
 
 // 9855 x 7455 twips at 15 twips to a pixel.
@@ -484,4 +486,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == workspace_->viewport() && event->type() == QEvent::Resize && module_.DateList)
         ArrangeDateList();
     return QMainWindow::eventFilter(watched, event);
+}
+
 }

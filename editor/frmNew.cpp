@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 frmNew *frmNew::open(Module1 &module, const QString &key)
 {
     const auto open = module.MainWindow->findChildren<frmNew *>(QString(), Qt::FindDirectChildrenOnly);
@@ -101,4 +103,6 @@ bool frmNew::openDay(Module1 &module, QWidget *parent, int year, int month, int 
     }
     module.boxes().tell(parent, Module1::AppTitle, QStringLiteral("日付が間違っています"), Look::Icon::Exclamation);
     return false;
+}
+
 }

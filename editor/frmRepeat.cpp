@@ -22,6 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 using Repetition::Frequency;
 using Repetition::Outcome;
 
@@ -418,4 +420,6 @@ void frmRepeat::Command1_Click()
     module_.SortBook();
     module_.BookEdited();
     accept();
+}
+
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 frmVer *frmVer::open(QWidget *owner)
 {
     // One version window at a time: choosing the command again brings it forward.
@@ -41,4 +43,6 @@ frmVer::frmVer(QWidget *owner)
     layout->addWidget(Label1, 1);
     layout->addWidget(Command1, 0, Qt::AlignHCenter);
     Command1->setFocus();
+}
+
 }

@@ -30,7 +30,7 @@ int main(int argc, char **argv)
     }
     // Before anything is read: a second editor on the same file would write its
     // book over the first one's.
-    SingleEditor single(productFolder);
+    Velmo::SingleEditor single(productFolder);
     if (!single.claim(boxes))
         return EXIT_SUCCESS;
 
@@ -40,9 +40,9 @@ int main(int argc, char **argv)
 
     SettingsStore settings(Platform::settingsFolder());
     SystemClock clock;
-    Module1 module(clock, boxes, settings);
-    frmMain window(module);
-    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { Look::bringForward(window); });
+    Velmo::Module1 module(clock, boxes, settings);
+    Velmo::frmMain window(module);
+    QObject::connect(&single, &Velmo::SingleEditor::comeForward, &window, [&window] { Look::bringForward(window); });
     window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();

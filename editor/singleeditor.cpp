@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+namespace Velmo {
+
 namespace {
 
 const QString Title = QStringLiteral("Velmora");
@@ -68,4 +70,6 @@ bool SingleEditor::claim(Look::MessageBoxes &boxes)
         return false;
     }
     return false;
+}
+
 }

@@ -11,6 +11,8 @@ namespace Look {
 class MessageBoxes;
 }
 
+namespace Velmo {
+
 // One editor per data file, whoever starts it and from wherever: two editors on one
 // data file would each write their own book over the other's work. The first start
 // takes a lock beside the data file, in the product folder (where that folder
@@ -38,3 +40,5 @@ private:
     const QString productFolder_;
     std::unique_ptr<ReachableLock> lock_;
 };
+
+}

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Velmo;
+
 namespace {
 
 struct SeenWindow

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace Velmo;
+
 namespace {
 
 // Fails the test unless the window manager shows the whole title of the shown

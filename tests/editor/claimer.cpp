@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using Velmo::SingleEditor;
+
 namespace {
 
 void say(const QString &line)

@@ -27,6 +27,9 @@
 
 namespace EditorTest {
 
+// The editor's classes by their own names, here and wherever these helpers are used.
+using namespace Velmo;
+
 // A text with its bytes in code page 932, spelt out byte by byte so that a test
 // does not rely on the program's own conversion.
 struct Text

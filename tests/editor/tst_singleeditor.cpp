@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using Velmo::SingleEditor;
+
 namespace {
 
 // A data file of one day and 99 free records.

@@ -14,6 +14,7 @@
 #include <qt_windows.h>
 
 using namespace Qt::StringLiterals;
+using namespace Velmo;
 
 namespace {
 

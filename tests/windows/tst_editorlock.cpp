@@ -11,6 +11,7 @@
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using Velmo::SingleEditor;
 
 // The editor's lock on Windows: the lock's file open for writing, which the system
 // refuses to every other writer until the editor ends, however it ends.

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 using namespace Qt::StringLiterals;
+using namespace Velmo;
 
 namespace {
 
