@@ -102,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::newRow("a folder with files at the lock's place") << u"folder with files"_s;
-        QTest::newRow("a lock whose note names a bell that nobody rings") << u"no bell"_s;
+        QTest::newRow("a lock whose note names a doorbell that nobody rings") << u"no doorbell"_s;
     }
 
     void startThatCannotRunSaysWhy()
