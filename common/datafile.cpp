@@ -31,7 +31,7 @@ constexpr qint64 FirstChunk = 64 * 1024;
 // included: a file with a longer one is damaged and need not be kept whole.
 constexpr qsizetype CleanFieldBytes = 2 * qsizetype(FieldLimit) + 2;
 // The rest of such a file is read this much at a time into the same memory.
-constexpr qsizetype Window = 1024 * 1024;
+constexpr qsizetype ReadWindowBytes = 1024 * 1024;
 static_assert(FieldBytesLimit > CleanFieldBytes);
 
 // Every entry at FieldLimit two-byte characters, with keys, quotes, commas and line
@@ -545,7 +545,7 @@ ReadResult readFile(const QString &path)
     RecordScanner scanner;
     bool whole = false;
     bool failed = false;
-    for (qint64 chunk = FirstChunk;; chunk = scanner.kept() ? Window : 2 * chunk) {
+    for (qint64 chunk = FirstChunk;; chunk = scanner.kept() ? ReadWindowBytes : 2 * chunk) {
         QByteArray &into = wide ? piece : bytes;
         const qsizetype before = wide ? 0 : bytes.size();
         const qsizetype wanted = std::min(chunk, ReadLimit + 1 - total);
