@@ -441,20 +441,6 @@ std::optional<QStringConverter::Encoding> markedEncoding(QByteArrayView bytes)
     return QStringConverter::encodingForData(bytes.first(std::min(bytes.size(), MarkBytes)));
 }
 
-// The text that the fields are found in, from the bytes of a file that begins with
-// `mark` (as markedEncoding() gives it): UTF-8 without its mark, or as they are
-// when no mark says otherwise. `utf8` holds the bytes of a file in UTF-16 or
-// UTF-32, as UTF-8.
-QByteArrayView scannedText(QByteArrayView bytes, std::optional<QStringConverter::Encoding> mark, QByteArray &utf8)
-{
-    if (mark == QStringConverter::Utf8)
-        return bytes.sliced(Utf8MarkBytes);
-    if (!mark)
-        return bytes;
-    WideToUtf8(*mark).append(bytes, true, utf8);
-    return utf8;
-}
-
 // Which code page the fields are in, when the file does not say. Only the records
 // that are read count: were the bytes of a record dropped for its key to decide,
 // the file written without them could read in the other code page.
@@ -506,16 +492,6 @@ ParseResult decodeScanned(bool marked, const RecordScanner &scanner, QByteArrayV
 }
 
 } // namespace
-
-ParseResult parse(const QByteArray &bytes)
-{
-    const std::optional<QStringConverter::Encoding> mark = markedEncoding(bytes);
-    QByteArray utf8;
-    const QByteArrayView text = scannedText(bytes, mark, utf8);
-    RecordScanner scanner;
-    scanner.scan(text, 0, true);
-    return decodeScanned(mark.has_value(), scanner, text, 0, &bytes);
-}
 
 ReadResult readFile(const QString &path)
 {

@@ -771,7 +771,7 @@ void tst_frmMain::startUpTellsOfAFileNotReadWhole()
         window.Save();
     }
     QCOMPARE(TestSupport::readFile(editor.dataFilePath() + ".bak"), original);
-    QVERIFY(DataFile::parse(editor.dataFile()).clean);
+    QVERIFY(DataFile::readFile(editor.dataFilePath()).contents.clean);
 }
 
 #ifndef Q_OS_WIN
