@@ -19,8 +19,8 @@ using Records = std::array<DayRecord, RecordCount>;
 // More than any book can fill; a longer file is damaged and read only this far.
 constexpr qint64 ReadLimit = 64 * 1024 * 1024;
 // No field reads longer than this many characters, and no entry box takes more:
-// small enough that whatever parse() gives is written back within ReadLimit, so a
-// file this program wrote is always read back whole.
+// small enough that whatever readFile() gives is written back within ReadLimit, so
+// a file this program wrote is always read back whole.
 constexpr int FieldLimit = 64 * 1024;
 
 struct ParseResult
@@ -37,18 +37,6 @@ struct ParseResult
     bool whole = true;
 };
 
-// Reads the first 100 records with the field reader that both programs share.
-// The bytes are code page 932, or UTF-8, UTF-16 or UTF-32 when they begin with
-// that one's byte-order mark (which is skipped), or UTF-8 when they are valid UTF-8
-// and read more plausibly as it (EncodingGuess); what Unicode holds beyond code
-// page 932 gets the look-alikes of withCodePageForms() or reads as "？".
-// Missing records and records whose key is not eight digits naming a real day read
-// as free rows; a day written more than once reads as often as written. Bytes that
-// are no character, characters no field can hold, and what a field holds past
-// FieldLimit characters read as "？" or not at all. Never fails, and what it gives
-// can always be encoded again.
-ParseResult parse(const QByteArray &bytes);
-
 struct ReadResult
 {
     enum class Status {
@@ -62,9 +50,18 @@ struct ReadResult
     ParseResult contents;
 };
 
-// Reads the data file at `path` as parse() does, but only as far as it needs: up to
-// the end of the 100th record, and never more than ReadLimit bytes. Both programs
-// read the file through this.
+// Reads the first 100 records of the data file at `path` with the field reader
+// that both programs share, only as far as it needs: up to the end of the 100th
+// record, and never more than ReadLimit bytes.
+// The bytes are code page 932, or UTF-8, UTF-16 or UTF-32 when they begin with
+// that one's byte-order mark (which is skipped), or UTF-8 when they are valid UTF-8
+// and read more plausibly as it (EncodingGuess); what Unicode holds beyond code
+// page 932 gets the look-alikes of withCodePageForms() or reads as "？".
+// Missing records and records whose key is not eight digits naming a real day read
+// as free rows; a day written more than once reads as often as written. Bytes that
+// are no character, characters no field can hold, and what a field holds past
+// FieldLimit characters read as "？" or not at all. What it gives can always be
+// encoded again.
 ReadResult readFile(const QString &path);
 
 // The file's bytes for these records. Fails (returns false, leaving `out` alone)

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QFileInfo>
 
-Module1::Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
+namespace Velmo {
+
+Module1::Module1(const Clock &clock, Look::MessageBoxes &boxes, SettingsStore &settings,
                  const QString &dataFilePath)
     : clock_(clock), boxes_(boxes), settings_(settings), file_(dataFilePath)
 {
@@ -60,7 +62,7 @@ void Module1::TellUnreadFile(QWidget *over)
                 QStringLiteral("スケジュールファイル「%1」を完全には読み込めませんでした。\r\n"
                                "読み込めた予定だけを表示します。元のファイルは「%2」として残します。")
                     .arg(QFileInfo(file_.path()).fileName(), QFileInfo(file_.backupPath()).fileName()),
-                Ui::Icon::Exclamation);
+                Look::Icon::Exclamation);
 }
 
 bool Module1::SaveBook()
@@ -86,7 +88,7 @@ bool Module1::SaveBook()
         break;
     }
     // Over the window the user works in: the main window, or a box it just closed.
-    boxes_.tell(QApplication::activeWindow(), AppTitle, text, Ui::Icon::Exclamation);
+    boxes_.tell(QApplication::activeWindow(), AppTitle, text, Look::Icon::Exclamation);
     return false;
 }
 
@@ -103,4 +105,6 @@ bool Module1::BookChanged() const
 void Module1::DropPastDays()
 {
     ScheduleBook.dropPastDays(clock_.today());
+}
+
 }

@@ -11,9 +11,12 @@ class Clock;
 class SettingsStore;
 class QMdiArea;
 class QWidget;
+namespace Look { class MessageBoxes; }
+
+namespace Velmo {
+
 class frmDate;
 class frmMain;
-namespace Ui { class MessageBoxes; }
 
 // The editor's shared state: the book, its saved copy, and the variables through
 // which one window hands a date or a row to the next. The editor makes one and
@@ -26,7 +29,7 @@ class Module1 : public QObject
 public:
     // The data file goes by its bare name, in the working folder, unless a test
     // gives it another path.
-    Module1(const Clock &clock, Ui::MessageBoxes &boxes, SettingsStore &settings,
+    Module1(const Clock &clock, Look::MessageBoxes &boxes, SettingsStore &settings,
             const QString &dataFilePath = DataFile::FileName);
 
     // The application title: the main window's caption and the title of every
@@ -35,7 +38,7 @@ public:
 
     // Services the windows share.
     const Clock &clock() const { return clock_; }
-    Ui::MessageBoxes &boxes() { return boxes_; }
+    Look::MessageBoxes &boxes() { return boxes_; }
     SettingsStore &settings() { return settings_; }
 
     ::ScheduleBook ScheduleBook;
@@ -82,7 +85,9 @@ signals:
 
 private:
     const Clock &clock_;
-    Ui::MessageBoxes &boxes_;
+    Look::MessageBoxes &boxes_;
     SettingsStore &settings_;
     BookFile file_;
 };
+
+}

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace Velmo {
+
 namespace {
 
 // An input method in full-width mode types ０ to ９. They are taken for the
@@ -270,7 +272,7 @@ void DateLine::showWeekday()
     const QDate day(date->year, date->month, date->day);
     lblWeekday->setText(Dates::keyToSlashDate(Dates::dateKey(day)) + CalendarDay::note(day));
     lblWeekday->setAccessibleName(CalendarDay::spoken(day));
-    Ui::showDayTone(*lblWeekday, day);
+    Look::showDayTone(*lblWeekday, day);
 }
 
 bool DateLine::filled() const
@@ -320,3 +322,4 @@ void DateLine::layOut(QVBoxLayout *dialogLayout, QPushButton *ok, QPushButton *c
     txtYear->setFocus();
 }
 
+}

@@ -16,6 +16,8 @@ class QString;
 class QVBoxLayout;
 class QWidget;
 
+namespace Velmo {
+
 // Pieces the editor's dialogs and windows share.
 
 // The frame of the editor's dialogs: a fixed border with a title and a close box,
@@ -98,3 +100,5 @@ struct DateLine
 private:
     void showWeekday();
 };
+
+}

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace Velmo {
+
 frmAddSuke *frmAddSuke::open(Module1 &module)
 {
     auto *window = new frmAddSuke(module);
@@ -129,7 +131,7 @@ void frmAddSuke::tellNotTaken(const QString &rest)
                                             "入りきらなかった%2文字は入力されていません。")
                                  .arg(DataFile::FieldLimit)
                                  .arg(characters),
-                             Ui::Icon::Exclamation);
+                             Look::Icon::Exclamation);
     });
 }
 
@@ -180,7 +182,7 @@ void frmAddSuke::Command1_Click()
     }
     const QString refused = firstRefusedCharacter({entryText(1), entryText(2), entryText(3), entryText(4)});
     if (!refused.isEmpty()) {
-        module_.boxes().tell(this, Module1::AppTitle, refusedCharacterMessage(refused), Ui::Icon::Exclamation);
+        module_.boxes().tell(this, Module1::AppTitle, refusedCharacterMessage(refused), Look::Icon::Exclamation);
         return;
     }
 
@@ -203,10 +205,12 @@ void frmAddSuke::cmdRepeat_Click()
                  - entries.begin();
     if (chosen == 4) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("繰り返すスケジュールを入力してください。"),
-                             Ui::Icon::Exclamation);
+                             Look::Icon::Exclamation);
         return;
     }
     // The window's day is the SlashDate at the start of its title.
     const QDate day = QDate::fromString(windowTitle().left(10), QStringLiteral("yyyy/MM/dd"));
     frmRepeat::open(module_, day, entries, int(chosen) + 1);
+}
+
 }

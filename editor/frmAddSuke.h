@@ -4,10 +4,13 @@
 
 #include <array>
 
-class Module1;
 struct DayRecord;
 class QLineEdit;
 class QPushButton;
+
+namespace Velmo {
+
+class Module1;
 
 // The editing window of one day, a child window of the main window: four entry
 // boxes, and an OK that writes the day into the book. Any number can be open at
@@ -51,3 +54,5 @@ private:
     QPushButton *cmdRepeat;
     QPushButton *Command2;
 };
+
+}

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+namespace Velmo {
+
 namespace CalendarParts {
 
 constexpr int Weeks = 6;
@@ -162,7 +164,7 @@ public:
         numberFont.setBold(true);
         const QFontMetrics numberMetrics(numberFont);
         const QFontMetrics metrics(option.font);
-        const QColor tone = Ui::dayColour(CalendarDay::tone(date), background, text);
+        const QColor tone = Look::dayColour(CalendarDay::tone(date), background, text);
 
         painter->setFont(numberFont);
         painter->setPen(tone);
@@ -223,7 +225,7 @@ protected:
         painter->setPen(palette().color(QPalette::Mid));
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         const QDate day = QDate(2000, 1, 2).addDays(section);
-        painter->setPen(Ui::dayColour(CalendarDay::tone(day), background, palette().color(QPalette::ButtonText)));
+        painter->setPen(Look::dayColour(CalendarDay::tone(day), background, palette().color(QPalette::ButtonText)));
         painter->drawText(rect, Qt::AlignCenter, CalendarDay::weekday(day));
     }
 };
@@ -418,4 +420,6 @@ void frmCalendar::closeEvent(QCloseEvent *event)
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())
         emit closedByUser();
+}
+
 }

@@ -3,11 +3,13 @@
 #include <QDate>
 #include <QMdiSubWindow>
 
-class Module1;
 class QLabel;
 class QPushButton;
 class QTableView;
 
+namespace Velmo {
+
+class Module1;
 namespace CalendarParts {
 class MonthModel;
 }
@@ -52,3 +54,5 @@ private:
     QPushButton *cmdToday;
     QTableView *grdMonth;
 };
+
+}

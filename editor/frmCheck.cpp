@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 frmCheck::frmCheck(Module1 &module, QWidget *parent)
     : QDialog(parent, FixedDialogFlags),
       module_(module),
@@ -42,11 +44,11 @@ frmCheck::frmCheck(Module1 &module, QWidget *parent)
     setWindowTitle(QStringLiteral("削除処理 - ") + module_.CurrentSlashDate
                    + QStringLiteral(" のスケジュール -"));
     // The title is the one place that names the day: it must show whole.
-    Ui::makeRoomForTitle(*this);
+    Look::makeRoomForTitle(*this);
     const DayRecord &day = module_.ScheduleBook.row(module_.CurrentRow);
     for (int n = 1; n <= 4; ++n) {
         lblSuke[n - 1]->setText(day.entry(n));
-        Ui::nameByText(lblSuke[n - 1], day.entry(n));
+        Look::nameByText(lblSuke[n - 1], day.entry(n));
     }
 
     connect(btnCheck, &QPushButton::clicked, this, &frmCheck::btnCheck_Click);
@@ -59,4 +61,6 @@ void frmCheck::btnCheck_Click()
     module_.SortBook();
     module_.BookEdited();
     accept();
+}
+
 }

@@ -4,9 +4,12 @@
 
 #include <array>
 
-class Module1;
 class QLabel;
 class QPushButton;
+
+namespace Velmo {
+
+class Module1;
 
 // The confirmation window over the deletion dialog: shows the four entries of the
 // day found (CurrentKey in row CurrentRow), and "削除" removes the day from the book.
@@ -24,3 +27,5 @@ private:
     QPushButton *btnCheck;
     QPushButton *Command2;
 };
+
+}

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+namespace Velmo {
+
 frmDate::frmDate(Module1 &module, QWidget *parent)
     : QMdiSubWindow(parent), lstDate(new QListWidget), module_(module)
 {
@@ -89,4 +91,6 @@ void frmDate::openSelectedDay()
     module_.SlashDateToKey(selected.first()->text());
     module_.CurrentKey = module_.DateKeyResult;
     frmAddSuke::open(module_);
+}
+
 }

@@ -2,8 +2,11 @@
 
 #include <QMdiSubWindow>
 
-class Module1;
 class QListWidget;
+
+namespace Velmo {
+
+class Module1;
 
 // The date list pane: a frameless child of the main window's workspace at its
 // right edge, listing the book's days, refilled whenever the book changes. It lives
@@ -33,3 +36,5 @@ private:
     QListWidget *const lstDate;
     Module1 &module_;
 };
+
+}

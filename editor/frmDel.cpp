@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 void frmDel::open(Module1 &module, const QString &key)
 {
     // On the heap and discarded on closing: should the main window go while the
@@ -22,7 +24,7 @@ void frmDel::open(Module1 &module, const QString &key)
     // Both dialogs going at once can leave the keyboard with no window at all; the
     // main window takes it back.
     if (module.MainWindow)
-        Ui::takeBackKeyboard(*module.MainWindow);
+        Look::takeBackKeyboard(*module.MainWindow);
 }
 
 frmDel::frmDel(Module1 &module, const QString &key, QWidget *parent)
@@ -56,7 +58,7 @@ void frmDel::Command1_Click()
     module_.DayText = date_.txtDay->text();
     if (!date_.filled()) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が入力されていません。"),
-                             Ui::Icon::Exclamation);
+                             Look::Icon::Exclamation);
         return;
     }
     // The key as the date dialog builds it, so that every day it stored is found; a
@@ -66,7 +68,7 @@ void frmDel::Command1_Click()
     module_.CurrentRow = qint16(date ? module_.ScheduleBook.findDay(module_.CurrentKey) : ScheduleBook::EndRow);
     if (module_.CurrentRow == ScheduleBook::EndRow) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("スケジュールデータが見つかりません"),
-                             Ui::Icon::Exclamation);
+                             Look::Icon::Exclamation);
         return;
     }
     // Whatever the confirmation window decides, the user is back in the main
@@ -76,4 +78,6 @@ void frmDel::Command1_Click()
     check->exec();
     if (self)
         accept();
+}
+
 }

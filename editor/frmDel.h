@@ -4,8 +4,11 @@
 
 #include <QDialog>
 
-class Module1;
 class QPushButton;
+
+namespace Velmo {
+
+class Module1;
 
 // The deletion dialog "削除処理": asks for a year, a month and a day, finds the day
 // in the book and lets the confirmation window delete it.
@@ -27,3 +30,5 @@ private:
     QPushButton *Command1;
     QPushButton *Command2;
 };
+
+}

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 namespace {
 
 // The guide's headings carry their anchors whenever the guide is read, also when
@@ -21,14 +23,14 @@ public:
         const QVariant loaded = QTextBrowser::loadResource(type, name);
         if (type != QTextDocument::MarkdownResource || loaded.typeId() != QMetaType::QByteArray)
             return loaded;
-        return Ui::readableGuide(QString::fromUtf8(loaded.toByteArray()));
+        return Look::readableGuide(QString::fromUtf8(loaded.toByteArray()));
     }
 
 protected:
     void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override
     {
         QTextBrowser::doSetSource(name, type);
-        Ui::addHeadingAnchors(*document());
+        Look::addHeadingAnchors(*document());
         if (name.hasFragment())
             scrollToAnchor(name.fragment());
     }
@@ -46,7 +48,7 @@ frmHelp *frmHelp::open(QWidget *owner, const QString &guideFile)
     frmHelp *window = owner->findChild<frmHelp *>(QString(), Qt::FindDirectChildrenOnly);
     if (!window || !window->isVisible()) {
         window = new frmHelp(owner);
-        Ui::centreOnScreen(*window);
+        Look::centreOnScreen(*window);
         window->txtGuide->setSource(QUrl::fromLocalFile(guide.absoluteFilePath()),
                                     QTextDocument::MarkdownResource);
         // The guide's own title, its first line.
@@ -72,4 +74,6 @@ frmHelp::frmHelp(QWidget *owner) : QDialog(owner), txtGuide(new GuideBrowser)
     layout->addWidget(txtGuide);
     resize(760, 600);
     txtGuide->setFocus();
+}
+
 }

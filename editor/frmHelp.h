@@ -4,6 +4,8 @@
 
 class QTextBrowser;
 
+namespace Velmo {
+
 // The help window: the users' guide (README.ja.md with its pictures), owned by the
 // main window and not blocking it. Its links lead within the guide; Escape closes it.
 class frmHelp : public QDialog
@@ -19,3 +21,5 @@ private:
 
     QTextBrowser *const txtGuide;
 };
+
+}

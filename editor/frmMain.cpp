@@ -34,6 +34,8 @@
 #include <QSessionManager>
 #endif
 
+namespace Velmo {
+
 namespace {
 
 // 9855 x 7455 twips at 15 twips to a pixel.
@@ -65,7 +67,7 @@ frmMain::frmMain(Module1 &module, QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     // The window manager tells the frame, for centring the window, while the rest
     // is made.
-    Ui::askForFrame(*this);
+    Look::askForFrame(*this);
     workspace_->setObjectName(QStringLiteral("workspace"));
     workspace_->setAccessibleName(QStringLiteral("作業領域"));
     // The date list pane is a child window too; it must never be maximised along
@@ -147,7 +149,7 @@ void frmMain::buildMenus()
     mnuReader->setCheckable(true);
     mnuReader->setChecked(true);
     connect(mnuReader, &QAction::triggered, this, &frmMain::readerStartupToggled);
-    mnuCalendar = named(mnuSuke->addAction(Ui::drawnPicture(QStringLiteral(":/toolbar/calendar")),
+    mnuCalendar = named(mnuSuke->addAction(Look::drawnPicture(QStringLiteral(":/toolbar/calendar")),
                                            QStringLiteral("カレンダー(&C)")),
                         QStringLiteral("mnuCalendar"));
     mnuCalendar->setCheckable(true);
@@ -200,7 +202,7 @@ void frmMain::buildToolBar()
             named(ToolBar1->widgetForAction(separator), name);
             continue;
         }
-        QAction *action = named(ToolBar1->addAction(Ui::drawnPicture(QString::fromLatin1(button.picture)), button.tip), name);
+        QAction *action = named(ToolBar1->addAction(Look::drawnPicture(QString::fromLatin1(button.picture)), button.tip), name);
         action->setToolTip(button.tip);
         action->setData(index);
         // Reachable by Tab like any other control, and named for screen readers.
@@ -318,11 +320,11 @@ void frmMain::ToolBar1ButtonClick(int index)
 
 void frmMain::New()
 {
-    const Ui::Answer answer = module_.boxes().show(
+    const Look::Answer answer = module_.boxes().show(
         this, {Module1::AppTitle,
                QStringLiteral("スケジュールデータを全て消去します。\r\nよろしいですか？"),
-               Ui::Icon::None, Ui::Buttons::YesNo});
-    if (answer == Ui::Answer::Yes) {
+               Look::Icon::None, Look::Buttons::YesNo});
+    if (answer == Look::Answer::Yes) {
         for (qint16 row = 1; row <= ScheduleBook::DayRows; ++row)
             module_.ClearDay(row);
     }
@@ -333,11 +335,11 @@ void frmMain::New()
 
 void frmMain::Save()
 {
-    const Ui::Answer answer = module_.boxes().show(
+    const Look::Answer answer = module_.boxes().show(
         this, {Module1::AppTitle,
                QStringLiteral("スケジュールデータを書き込みます。\r\nよろしいですか？"),
-               Ui::Icon::None, Ui::Buttons::YesNo});
-    if (answer == Ui::Answer::Yes && module_.SaveBook())
+               Look::Icon::None, Look::Buttons::YesNo});
+    if (answer == Look::Answer::Yes && module_.SaveBook())
         module_.SnapshotBook();
 }
 
@@ -373,7 +375,7 @@ void frmMain::ShowCalendar(bool shown)
     if (!module_.settings().WriteSetting(SettingNames::Calendar, shown ? QString() : SettingNames::CalendarHidden))
         module_.boxes().tell(this, Module1::AppTitle,
                              QStringLiteral("設定を書き込めなかったため、次の起動時のカレンダーは今回と同じにはなりません。"),
-                             Ui::Icon::Exclamation);
+                             Look::Icon::Exclamation);
 }
 
 void frmMain::readerStartupToggled(bool checked)
@@ -386,7 +388,7 @@ void frmMain::readerStartupToggled(bool checked)
     mnuReader->setChecked(!checked);
     module_.boxes().tell(this, Module1::AppTitle,
                          QStringLiteral("設定を書き込めなかったため、「Lumetraの起動」は変わっていません。"),
-                         Ui::Icon::Exclamation);
+                         Look::Icon::Exclamation);
 }
 
 void frmMain::HelpContents()
@@ -398,7 +400,7 @@ void frmMain::HelpContents()
     if (QFileInfo(path).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     else
-        frmHelp::open(this, Platform::fileInFolder(helpFolder_, Ui::GuideFileName));
+        frmHelp::open(this, Platform::fileInFolder(helpFolder_, Look::GuideFileName));
 }
 
 void frmMain::VersionInformation()
@@ -415,17 +417,17 @@ bool frmMain::mayClose()
 {
     if (!closingAsks())
         return true;
-    const Ui::Answer answer = module_.boxes().show(
+    const Look::Answer answer = module_.boxes().show(
         this, {Module1::AppTitle, QStringLiteral("スケジュールデータに変更があります\r\n保存しますか？"),
-               Ui::Icon::None, Ui::Buttons::YesNoCancel});
+               Look::Icon::None, Look::Buttons::YesNoCancel});
     switch (answer) {
-    case Ui::Answer::Yes:
+    case Look::Answer::Yes:
         // A failed write keeps the editor open, so the changes are not lost.
         if (!module_.SaveBook())
             return false;
         module_.SnapshotBook();
         return true;
-    case Ui::Answer::No:
+    case Look::Answer::No:
         // Remembered, so the closing that follows a session's end asks only once.
         declinedBook_ = module_.ScheduleBook;
         return true;
@@ -473,8 +475,8 @@ void frmMain::showEvent(QShowEvent *event)
     // an editing window gives way, so that the main window fits the screen; what
     // lies beyond the workspace's edge is scrolled to.
     const QSize chrome = size() - workspace_->size();
-    workspace_->setMinimumSize(workspace_->minimumSize().boundedTo(Ui::roomOnScreen(*this) - chrome));
-    Ui::centreOnScreen(*this);
+    workspace_->setMinimumSize(workspace_->minimumSize().boundedTo(Look::roomOnScreen(*this) - chrome));
+    Look::centreOnScreen(*this);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -484,4 +486,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == workspace_->viewport() && event->type() == QEvent::Resize && module_.DateList)
         ArrangeDateList();
     return QMainWindow::eventFilter(watched, event);
+}
+
 }

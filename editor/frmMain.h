@@ -6,14 +6,17 @@
 
 #include <optional>
 
-class Module1;
 class QAction;
-class frmCalendar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QSessionManager;
 class QToolBar;
+
+namespace Velmo {
+
+class Module1;
+class frmCalendar;
 
 // The editor's main window: a multiple-document frame holding the date list pane
 // and the editing windows. It owns the editor's life: it loads the book as it is
@@ -97,3 +100,5 @@ private:
     // The book as it was when the closing question was answered No.
     std::optional<ScheduleBook> declinedBook_;
 };
+
+}

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 frmNew *frmNew::open(Module1 &module, const QString &key)
 {
     const auto open = module.MainWindow->findChildren<frmNew *>(QString(), Qt::FindDirectChildrenOnly);
@@ -57,14 +59,14 @@ void frmNew::Command1_Click()
 {
     if (!date_.filled()) {
         module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が入力されていません"),
-                             Ui::Icon::Exclamation);
+                             Look::Icon::Exclamation);
         return;
     }
 
     // Letters, blanks or signs make no date.
     const std::optional<DateLine::Numbers> date = date_.numbers();
     if (!date) {
-        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が間違っています"), Ui::Icon::Exclamation);
+        module_.boxes().tell(this, Module1::AppTitle, QStringLiteral("日付が間違っています"), Look::Icon::Exclamation);
         return;
     }
     if (openDay(module_, this, date->year, date->month, date->day))
@@ -99,6 +101,8 @@ bool frmNew::openDay(Module1 &module, QWidget *parent, int year, int month, int 
             window->showEntries(module.ScheduleBook.row(row));
         return true;
     }
-    module.boxes().tell(parent, Module1::AppTitle, QStringLiteral("日付が間違っています"), Ui::Icon::Exclamation);
+    module.boxes().tell(parent, Module1::AppTitle, QStringLiteral("日付が間違っています"), Look::Icon::Exclamation);
     return false;
+}
+
 }

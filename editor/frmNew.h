@@ -4,8 +4,11 @@
 
 #include <QDialog>
 
-class Module1;
 class QPushButton;
+
+namespace Velmo {
+
+class Module1;
 
 // The date dialog "追加・変更": asks for a year, a month and a day and opens an
 // editing window for that day, with its stored entries or, for a new day, empty.
@@ -34,3 +37,5 @@ private:
     QPushButton *Command1;
     QPushButton *Command2;
 };
+
+}

@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 using Repetition::Frequency;
 using Repetition::Outcome;
 
@@ -157,7 +159,7 @@ void frmRepeat::open(Module1 &module, const QDate &start, const QStringList &ent
     // The keyboard goes back to the editing window, whatever the desktop does as a
     // dialog goes.
     if (module.MainWindow)
-        Ui::takeBackKeyboard(*module.MainWindow);
+        Look::takeBackKeyboard(*module.MainWindow);
 }
 
 frmRepeat::frmRepeat(Module1 &module, QWidget *parent, const QDate &start, const QStringList &entries, int chosen)
@@ -411,7 +413,7 @@ QString frmRepeat::problem() const
 void frmRepeat::Command1_Click()
 {
     if (const QString problem = this->problem(); !problem.isEmpty()) {
-        module_.boxes().tell(this, Module1::AppTitle, problem, Ui::Icon::Exclamation);
+        module_.boxes().tell(this, Module1::AppTitle, problem, Look::Icon::Exclamation);
         return;
     }
     // The dialog is modal: the book is still the one the dates were worked out on.
@@ -419,4 +421,6 @@ void frmRepeat::Command1_Click()
     module_.SortBook();
     module_.BookEdited();
     accept();
+}
+
 }

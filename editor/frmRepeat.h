@@ -9,8 +9,6 @@
 
 #include <array>
 
-class Module1;
-class PreviewModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,6 +16,11 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTreeView;
+
+namespace Velmo {
+
+class Module1;
+class PreviewModel;
 
 // The dialog "繰り返しの登録": one entry of an editing window written on the dates
 // of a rule, as ordinary days. It shows every date first, with what writing does
@@ -68,3 +71,5 @@ private:
     QPushButton *Command1;
     QPushButton *Command2;
 };
+
+}

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace Velmo {
+
 frmVer *frmVer::open(QWidget *owner)
 {
     // One version window at a time: choosing the command again brings it forward.
@@ -31,7 +33,7 @@ frmVer::frmVer(QWidget *owner)
     // 5430 x 2865 twips.
     setFixedSize(362, 191);
 
-    Label1->setFont(Ui::japaneseFont(15.75, true));
+    Label1->setFont(Look::japaneseFont(15.75, true));
     Label1->setAlignment(Qt::AlignCenter);
     Command1->setAccessibleName(QStringLiteral("OK"));
     Command1->setDefault(true);
@@ -41,4 +43,6 @@ frmVer::frmVer(QWidget *owner)
     layout->addWidget(Label1, 1);
     layout->addWidget(Command1, 0, Qt::AlignHCenter);
     Command1->setFocus();
+}
+
 }

@@ -5,6 +5,8 @@
 class QLabel;
 class QPushButton;
 
+namespace Velmo {
+
 // The version window: a modeless window with the program's name and version.
 class frmVer : public QDialog
 {
@@ -20,3 +22,5 @@ private:
     QLabel *const Label1;
     QPushButton *const Command1;
 };
+
+}

@@ -17,20 +17,20 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
-    Ui::DesktopMessageBoxes boxes;
+    Look::setUpApplication(app);
+    Look::DesktopMessageBoxes boxes;
 
     const QString productFolder = Platform::productFolder();
     if (productFolder.isEmpty()) {
         boxes.tell(nullptr, QStringLiteral("Velmora"),
                    QStringLiteral("このフォルダの名前は読み取れないため、起動できません。\r\n"
                                   "フォルダの名前を変えてから、もう一度実行してください。"),
-                   Ui::Icon::Exclamation);
+                   Look::Icon::Exclamation);
         return EXIT_FAILURE;
     }
     // Before anything is read: a second editor on the same file would write its
     // book over the first one's.
-    SingleEditor single(productFolder);
+    Velmo::SingleEditor single(productFolder);
     if (!single.claim(boxes))
         return EXIT_SUCCESS;
 
@@ -40,9 +40,9 @@ int main(int argc, char **argv)
 
     SettingsStore settings(Platform::settingsFolder());
     SystemClock clock;
-    Module1 module(clock, boxes, settings);
-    frmMain window(module);
-    QObject::connect(&single, &SingleEditor::comeForward, &window, [&window] { Ui::bringForward(window); });
+    Velmo::Module1 module(clock, boxes, settings);
+    Velmo::frmMain window(module);
+    QObject::connect(&single, &Velmo::SingleEditor::comeForward, &window, [&window] { Look::bringForward(window); });
     window.show();
     Platform::whenEndRequested(&window, [&window] { window.close(); });
     return app.exec();

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+namespace Velmo {
+
 namespace {
 
 const QString Title = QStringLiteral("Velmora");
@@ -23,9 +25,9 @@ SingleEditor::SingleEditor(QString productFolder, QObject *parent)
 {
 }
 
-bool SingleEditor::claim(Ui::MessageBoxes &boxes)
+bool SingleEditor::claim(Look::MessageBoxes &boxes)
 {
-    const auto tell = [&boxes](const QString &text) { boxes.tell(nullptr, Title, text, Ui::Icon::Exclamation); };
+    const auto tell = [&boxes](const QString &text) { boxes.tell(nullptr, Title, text, Look::Icon::Exclamation); };
     lock_ = std::make_unique<ReachableLock>(LockPlaces::editor(productFolder_), Tag);
     ReachableLock::Claim claim = lock_->claim(ReachMs);
     // Nothing can be saved where nothing can be made: one editor of this user's,
@@ -68,4 +70,6 @@ bool SingleEditor::claim(Ui::MessageBoxes &boxes)
         return false;
     }
     return false;
+}
+
 }

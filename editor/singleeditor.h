@@ -7,9 +7,11 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
+
+namespace Velmo {
 
 // One editor per data file, whoever starts it and from wherever: two editors on one
 // data file would each write their own book over the other's work. The first start
@@ -28,7 +30,7 @@ public:
     // in a product folder it cannot write, the user has been told in `boxes` that
     // changes cannot be saved there. False when it is not to run: another editor
     // has been asked to come forward, or the user has been told why this start ends.
-    bool claim(Ui::MessageBoxes &boxes);
+    bool claim(Look::MessageBoxes &boxes);
 
 signals:
     // A later start asked this editor to come forward.
@@ -38,3 +40,5 @@ private:
     const QString productFolder_;
     std::unique_ptr<ReachableLock> lock_;
 };
+
+}

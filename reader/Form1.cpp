@@ -112,11 +112,11 @@ bool Form1::returnGate(const SettingsStore &settings, const Clock &clock)
         != Dates::dateKey(clock.today());
 }
 
-Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
+Form1::Form1(const Clock &clock, Look::MessageBoxes &messageBoxes, SettingsStore &settings,
              QString productFolder, QWidget *parent)
-    : Ui::FrameWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : Look::FrameWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                            | Qt::WindowCloseButtonHint)
     , clock_(clock)
     , messageBoxes_(messageBoxes)
     , settings_(settings)
@@ -125,16 +125,16 @@ Form1::Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &
     registerArrowPictures();
     setObjectName(QStringLiteral("Form1"));
     // The window system makes the native window before the contents need their
-    // fonts, which may still be being looked up (Ui::FontLookUp), and the window
+    // fonts, which may still be being looked up (Look::FontLookUp), and the window
     // manager is asked for its frame, which it tells meanwhile.
-    Ui::askForFrame(*this);
+    Look::askForFrame(*this);
     windowHandle()->installEventFilter(this);
 
-    const QFont headingFont = Ui::japaneseFont(14.25, true);
-    const QFont entryFont = Ui::japaneseFont(15.75);
+    const QFont headingFont = Look::japaneseFont(14.25, true);
+    const QFont entryFont = Look::japaneseFont(15.75);
 
     // The labels of the heading on screen, read as one: "2000年5月7日のスケジュール 日曜日 こどもの日".
-    heading_ = new Ui::LabelLine(this);
+    heading_ = new Look::LabelLine(this);
     heading_->setObjectName(QStringLiteral("Heading"));
     lblYear = makeNumberLabel(heading_, QStringLiteral("lblYear"), headingFont, QStringLiteral("0000"));
     auto *headingLayout = new QHBoxLayout(heading_);
@@ -227,13 +227,13 @@ bool Form1::load()
 {
     QGuiApplication::setApplicationDisplayName(ProgramName);
 
-    cmdFF->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/102")));
-    cmdRR->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/104")));
-    cmdF->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/101")));
-    cmdR->setIcon(Ui::drawnPicture(QStringLiteral(":/bitmaps/103")));
+    cmdFF->setIcon(Look::drawnPicture(QStringLiteral(":/bitmaps/102")));
+    cmdRR->setIcon(Look::drawnPicture(QStringLiteral(":/bitmaps/104")));
+    cmdF->setIcon(Look::drawnPicture(QStringLiteral(":/bitmaps/101")));
+    cmdR->setIcon(Look::drawnPicture(QStringLiteral(":/bitmaps/103")));
 
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    Ui::placeInTopRightCorner(*this);
+    Look::placeInTopRightCorner(*this);
 
     // Without its folder's name the reader would look for the file somewhere else.
     if (productFolder_.isEmpty()) {
@@ -262,7 +262,7 @@ bool Form1::load()
                            QStringLiteral("スケジュールファイル「%1」を完全には読み込めませんでした。\r\n"
                                           "表示されない予定があるかもしれません。Velmoraで確かめてください。")
                                .arg(DataFile::FileName),
-                           Ui::Icon::Exclamation);
+                           Look::Icon::Exclamation);
     }
 
     showToday();
@@ -282,7 +282,7 @@ void Form1::tellCannotStart(const QString &reason)
 {
     // The window is never shown, so the box stands on its own.
     messageBoxes_.tell(nullptr, QGuiApplication::applicationDisplayName(), reason + EndingProgram,
-                       Ui::Icon::Exclamation);
+                       Look::Icon::Exclamation);
 }
 
 void Form1::ShowSc(const QString &key)
@@ -306,7 +306,7 @@ void Form1::ShowSc(const QString &key)
         label->setText(shown);
         label->setToolTip(cutOff ? toolTipText(entries[j]) : QString());
         // Spoken as the whole entry, within its frame, which says which entry it is.
-        Ui::nameByText(label, entries[j].left(LabelLimit));
+        Look::nameByText(label, entries[j].left(LabelLimit));
         // Only an entry that is cut off has more to show when it gets the focus.
         label->setFocusPolicy(cutOff ? Qt::TabFocus : Qt::NoFocus);
     }
@@ -344,8 +344,8 @@ void Form1::returnToToday()
         return;
     showToday();
     noteTodayShown();
-    Ui::placeInTopRightCorner(*this);
-    Ui::bringForward(*this);
+    Look::placeInTopRightCorner(*this);
+    Look::bringForward(*this);
 }
 
 void Form1::showToday()
@@ -376,8 +376,8 @@ void Form1::showHeading()
     lblWeekday->setText(lblWeekday->fontMetrics().elidedText(CalendarDay::note(shownDate_), Qt::ElideRight,
                                                              lblWeekday->width()));
     lblWeekday->setAccessibleName(CalendarDay::spokenNote(shownDate_));
-    Ui::showDayTone(*lblDay, shownDate_);
-    Ui::showDayTone(*lblWeekday, shownDate_);
+    Look::showDayTone(*lblDay, shownDate_);
+    Look::showDayTone(*lblWeekday, shownDate_);
     heading_->textsChanged();
 }
 
@@ -426,7 +426,7 @@ void Form1::runClosing()
         && !settings_.WriteSetting(SettingNames::Startup, SettingNames::StartupOff))
         messageBoxes_.tell(this, QGuiApplication::applicationDisplayName(),
                            QStringLiteral("設定を書き込めなかったため、次の起動時にもLumetraが表示されます。"),
-                           Ui::Icon::Exclamation);
+                           Look::Icon::Exclamation);
 }
 
 }

@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class SettingsStore;
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
 
@@ -25,7 +25,7 @@ using ReaderBook = DataFile::Records;
 
 // The reader's one window: the entries of one day, stepped by day or by month,
 // never to a day before today.
-class Form1 : public Ui::FrameWindow
+class Form1 : public Look::FrameWindow
 {
     Q_OBJECT
 public:
@@ -38,7 +38,7 @@ public:
 
     // `productFolder` is where the data file is looked for; "" when its name cannot
     // be read, which load() refuses.
-    Form1(const Clock &clock, Ui::MessageBoxes &messageBoxes, SettingsStore &settings,
+    Form1(const Clock &clock, Look::MessageBoxes &messageBoxes, SettingsStore &settings,
           QString productFolder, QWidget *parent = nullptr);
 
     // The load sequence. False when the data file cannot be had: the user has been
@@ -72,7 +72,7 @@ private:
     void runClosing();
 
     const Clock &clock_;
-    Ui::MessageBoxes &messageBoxes_;
+    Look::MessageBoxes &messageBoxes_;
     SettingsStore &settings_;
     const QString productFolder_;
 
@@ -83,7 +83,7 @@ private:
     bool showing_ = false;
     bool onScreen_ = false;
 
-    Ui::LabelLine *heading_;
+    Look::LabelLine *heading_;
     QLabel *lblYear;
     QLabel *lblMonth;
     QLabel *lblDay;

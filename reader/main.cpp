@@ -28,17 +28,17 @@ int main(int argc, char **argv)
         return EXIT_SUCCESS;
 
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
+    Look::setUpApplication(app);
 
     // The reader that is open already moves to the new day instead of a second one
     // opening. A start by hand opens one more reader, as it always has.
     const QString productFolder = Platform::productFolder();
-    Ui::DesktopMessageBoxes messageBoxes;
+    Look::DesktopMessageBoxes messageBoxes;
     Lumetra::OpenReader open(productFolder);
     if (returning && !open.claimReturn(messageBoxes))
         return EXIT_SUCCESS;
     // The window is made first, while the fonts are looked up.
-    const Ui::FontLookUp fonts;
+    const Look::FontLookUp fonts;
 
     Lumetra::Form1 window(clock, messageBoxes, settings, productFolder);
     if (!window.load())

@@ -18,7 +18,7 @@ OpenReader::OpenReader(const QString &productFolder, QObject *parent)
     connect(&lock_, &ReachableLock::reached, this, &OpenReader::returned);
 }
 
-bool OpenReader::claimReturn(Ui::MessageBoxes &boxes)
+bool OpenReader::claimReturn(Look::MessageBoxes &boxes)
 {
     const ReachableLock::Claim claim = lock_.claim(ReachMs);
     QString clear;
@@ -40,7 +40,7 @@ bool OpenReader::claimReturn(Ui::MessageBoxes &boxes)
     boxes.tell(nullptr, QStringLiteral("Lumetra"),
                QStringLiteral("開いているLumetraがあるか確かめられないため、今日のスケジュールを表示できません。\r\n")
                    + clear + lock_.obstacle(claim),
-               Ui::Icon::Exclamation);
+               Look::Icon::Exclamation);
     return false;
 }
 

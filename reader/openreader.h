@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
 
@@ -26,7 +26,7 @@ public:
     // window (no reader is open, or the open one does not answer within a few
     // seconds); false when it ends: the open reader took the return, or the user
     // has been told in `boxes` why no reader can tell whether one is open.
-    bool claimReturn(Ui::MessageBoxes &boxes);
+    bool claimReturn(Look::MessageBoxes &boxes);
     // Once the window is on screen: takes the lock, unless another reader holds it,
     // and listens from now on.
     void hold();

@@ -4,7 +4,7 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
-namespace Ui {
+namespace Look {
 
 namespace {
 

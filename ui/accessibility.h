@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace Ui {
+namespace Look {
 
 // Screen readers tell windows from panels by their role. Qt gives a top-level
 // window made straight from QWidget the role of a client area; the programs' own

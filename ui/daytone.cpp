@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace Ui {
+namespace Look {
 
 namespace {
 

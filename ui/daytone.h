@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace Ui {
+namespace Look {
 
 // The least contrast that the day colours keep with the background they stand on.
 inline constexpr double DayToneContrast = 4.5;

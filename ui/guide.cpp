@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace Ui {
+namespace Look {
 
 QString headingAnchor(const QString &heading)
 {

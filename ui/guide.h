@@ -6,7 +6,7 @@ class QTextDocument;
 
 // The users' guide, README.ja.md beside the programs: one text for the help
 // window and for the page shipped beside it.
-namespace Ui {
+namespace Look {
 
 inline const QString GuideFileName = QStringLiteral("README.ja.md");
 

@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace Ui {
+namespace Look {
 
 namespace {
 

@@ -10,7 +10,7 @@ class QApplication;
 class QPushButton;
 class QWidget;
 
-namespace Ui {
+namespace Look {
 
 // The face the windows name; where it is missing a metric-compatible Japanese
 // face stands in, so Japanese text never shows as empty boxes.

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Look {
 
 namespace {
 
@@ -81,7 +81,7 @@ Answer DesktopMessageBoxes::show(QWidget *parent, const Message &message)
     // it gets the room of the title bar's icon and buttons too, as windows do.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         const QMargins margins = grid->contentsMargins();
-        grid->addItem(new QSpacerItem(Ui::widthForTitle(box) - margins.left() - margins.right(), 0,
+        grid->addItem(new QSpacerItem(Look::widthForTitle(box) - margins.left() - margins.right(), 0,
                                       QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }

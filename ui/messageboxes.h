@@ -7,7 +7,7 @@ class QWidget;
 // Message boxes as the programs use them: a title, a text (line breaks as CR LF),
 // an icon and a fixed set of buttons. Windows are handed a MessageBoxes so that
 // tests can answer the boxes themselves.
-namespace Ui {
+namespace Look {
 
 enum class Icon { None, Exclamation };
 enum class Buttons { Ok, YesNo, YesNoCancel };

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// The bell at which the holder of a reachable lock is reached (reachablelock.h
+// The doorbell at which the holder of a reachable lock is reached (reachablelock.h
 // tells how): rung only by this user, answered as the event loop takes each ring.
 // One implementation per system in platform/, chosen by the build.
 class Doorbell : public QObject
@@ -16,11 +16,11 @@ public:
     ~Doorbell() override;
 
     // Starts listening under a new name that begins with `prefix` and a hyphen: the
-    // name to ring it by, or nothing where no bell can be made. Only the holder of
-    // the lock that `prefix` belongs to listens under it, so the bells of that
-    // prefix that killed holders left behind go first.
+    // name to ring it by, or nothing where no doorbell can be made. Only the holder
+    // of the lock that `prefix` belongs to listens under it, so the doorbells of
+    // that prefix that killed holders left behind go first.
     QString listen(const QString &prefix);
-    // Rings the bell of that name: true once its holder has answered, false when
+    // Rings the doorbell of that name: true once its holder has answered, false when
     // there is none, or no answer within `ms`.
     static bool ring(const QString &name, int ms);
 
@@ -28,6 +28,7 @@ signals:
     void rung();
 
 private:
-    struct Bell;
-    std::unique_ptr<Bell> bell_;
+    // What the system makes the doorbell of, once it listens.
+    struct Wiring;
+    std::unique_ptr<Wiring> wiring_;
 };

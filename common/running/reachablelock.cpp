@@ -15,17 +15,17 @@ constexpr unsigned long PauseMs = 50;
 
 }
 
-// The bells of one lock share a prefix, which names the lock's path: a new holder
+// The doorbells of one lock share a prefix, which names the lock's path: a new holder
 // removes those that killed holders left behind.
 ReachableLock::ReachableLock(QString lockPath, const QString &tag, QObject *parent)
     : QObject(parent)
     , lock_(std::move(lockPath))
-    , bellPrefix_(tag + u'-'
+    , doorbellPrefix_(tag + u'-'
                   + QString::fromLatin1(QCryptographicHash::hash(lock_.path().toUtf8(), QCryptographicHash::Sha256)
                                             .toHex()
                                             .left(16)))
 {
-    connect(&bell_, &Doorbell::rung, this, &ReachableLock::reached);
+    connect(&doorbell_, &Doorbell::rung, this, &ReachableLock::reached);
 }
 
 ReachableLock::Claim ReachableLock::claim(int ms)
@@ -57,7 +57,7 @@ void ReachableLock::listen()
 {
     if (!lock_.isTaken())
         return;
-    const QString name = bell_.listen(bellPrefix_);
+    const QString name = doorbell_.listen(doorbellPrefix_);
     if (!name.isEmpty())
         lock_.setNote(QFile::encodeName(name));
 }

@@ -29,7 +29,7 @@ public:
         NoPlace,           // nothing can be made where it lies
     };
 
-    // `tag` starts the doorbell's name, so that the programs' bells are told apart.
+    // `tag` starts the doorbell's name, so that the programs' doorbells are told apart.
     ReachableLock(QString lockPath, const QString &tag, QObject *parent = nullptr);
 
     // Takes the lock, or reaches its holder: tries for at most `ms`, for the holder
@@ -56,6 +56,6 @@ private:
     bool reachHolder(int ms);
 
     ProcessLock lock_;
-    const QString bellPrefix_;
-    Doorbell bell_;
+    const QString doorbellPrefix_;
+    Doorbell doorbell_;
 };

@@ -14,9 +14,9 @@
 
 namespace Installer {
 
-Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+Form1::Form1(SettingsStore &settings, Look::MessageBoxes &messageBoxes, QString productFolder,
              QWidget *parent)
-    : Ui::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes),
+    : Look::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes),
       productFolder_(std::move(productFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -29,12 +29,12 @@ Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     Command2->setObjectName(QStringLiteral("Command2"));
     Command1 = new QPushButton(QStringLiteral("次へ"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Ui::labelAboveButtons(*this, Label1, {Command2, Command1});
+    Look::labelAboveButtons(*this, Label1, {Command2, Command1});
 
     setTabOrder(Command1, Command2);
     Command1->setFocus();
-    Ui::makeRoomForTitle(*this);
-    Ui::centreOnScreen(*this);
+    Look::makeRoomForTitle(*this);
+    Look::centreOnScreen(*this);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
@@ -53,7 +53,7 @@ bool Form1::load()
         messageBoxes_.tell(this, ApplicationTitle,
                            QStringLiteral("このフォルダの名前は読み取れないため、セットアップできません。\r\n"
                                           "フォルダの名前を変えてから、もう一度実行してください。"),
-                           Ui::Icon::Exclamation);
+                           Look::Icon::Exclamation);
         return false;
     }
     return true;

@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 class SettingsStore;
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
 
@@ -14,12 +14,12 @@ namespace Installer {
 
 // The start window: announces the installation and leads on to the finish window.
 // It goes when closed.
-class Form1 : public Ui::FrameWindow
+class Form1 : public Look::FrameWindow
 {
     Q_OBJECT
 public:
     // `productFolder` holds the four programs; the shortcuts point there.
-    Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+    Form1(SettingsStore &settings, Look::MessageBoxes &messageBoxes, QString productFolder,
           QWidget *parent = nullptr);
 
     // Runs before the window is shown. False when setup has been done already or the
@@ -35,7 +35,7 @@ private:
     QPushButton *Command2; // キャンセル
 
     SettingsStore &settings_;
-    Ui::MessageBoxes &messageBoxes_;
+    Look::MessageBoxes &messageBoxes_;
     QString productFolder_;
 };
 

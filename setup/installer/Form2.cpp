@@ -23,9 +23,9 @@
 
 namespace Installer {
 
-Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+Form2::Form2(SettingsStore &settings, Look::MessageBoxes &messageBoxes, QString productFolder,
              QWidget *parent)
-    : Ui::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes),
+    : Look::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes),
       productFolder_(std::move(productFolder))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -47,8 +47,8 @@ Form2::Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString pr
     chkDesk->setFocus();
 
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
-    Ui::makeRoomForTitle(*this);
-    Ui::centreOnScreen(*this);
+    Look::makeRoomForTitle(*this);
+    Look::centreOnScreen(*this);
 }
 
 void Form2::keyPressEvent(QKeyEvent *event)
@@ -130,14 +130,14 @@ void Form2::Command1_Click()
                            QStringLiteral("次のものを作成できませんでした。\r\n%1\r\n"
                                           "原因を取り除いてから、もう一度セットアップを実行してください。")
                                .arg(failed.join(QStringLiteral("\r\n"))),
-                           Ui::Icon::Exclamation);
+                           Look::Icon::Exclamation);
     } else {
         messageBoxes_.tell(this, ApplicationTitle, QStringLiteral("インストールが完了しました。"));
         if (!settings_.WriteSetting(InstallMarker, Set))
             messageBoxes_.tell(this, ApplicationTitle,
                                QStringLiteral("セットアップが済んだことを設定に書き込めませんでした。\r\n"
                                               "アンインストールするときは、もう一度セットアップを実行してください。"),
-                               Ui::Icon::Exclamation);
+                               Look::Icon::Exclamation);
     }
     close();
 }

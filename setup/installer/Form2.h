@@ -7,7 +7,7 @@ class QKeyEvent;
 class QPushButton;
 class SettingsStore;
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
 
@@ -16,11 +16,11 @@ namespace Installer {
 // The finish window: "完了" makes the program group, the shortcuts and the
 // settings, then the window closes and with it the installer. Closing it by its
 // close box makes and writes nothing. It goes when closed.
-class Form2 : public Ui::FrameWindow
+class Form2 : public Look::FrameWindow
 {
     Q_OBJECT
 public:
-    Form2(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QString productFolder,
+    Form2(SettingsStore &settings, Look::MessageBoxes &messageBoxes, QString productFolder,
           QWidget *parent = nullptr);
 
     // Makes one shortcut, with no arguments; false when it could not be made.
@@ -39,7 +39,7 @@ private:
     QPushButton *Command1; // 完了
 
     SettingsStore &settings_;
-    Ui::MessageBoxes &messageBoxes_;
+    Look::MessageBoxes &messageBoxes_;
     QString productFolder_;
 };
 

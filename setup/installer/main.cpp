@@ -11,10 +11,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
+    Look::setUpApplication(app);
 
     SettingsStore settings(Platform::settingsFolder());
-    Ui::DesktopMessageBoxes messageBoxes;
+    Look::DesktopMessageBoxes messageBoxes;
     // The windows go when closed; the installer ends with the last of them.
     auto *start = new Installer::Form1(settings, messageBoxes, Platform::productFolder());
     if (!start->load()) {

@@ -19,21 +19,21 @@ namespace {
 const QString ApplicationTitle = QStringLiteral("アンインストール");
 }
 
-Form1::Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *parent)
-    : Ui::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes)
+Form1::Form1(SettingsStore &settings, Look::MessageBoxes &messageBoxes, QWidget *parent)
+    : Look::FrameWindow(parent), settings_(settings), messageBoxes_(messageBoxes)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle);
 
     Label1 = new QLabel(QStringLiteral("アンインストールを行います"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(Ui::japaneseFont(14.25));
+    Label1->setFont(Look::japaneseFont(14.25));
     Command1 = new QPushButton(QStringLiteral("キャンセル"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("実行"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Ui::labelAboveButtons(*this, Label1, {Command1, Command2});
-    Ui::makeRoomForTitle(*this);
+    Look::labelAboveButtons(*this, Label1, {Command1, Command2});
+    Look::makeRoomForTitle(*this);
     // Enter presses the button that has the focus: it starts on the harmless one.
     Command1->setFocus();
 
@@ -88,7 +88,7 @@ void Form1::Command2_Click()
                            QStringLiteral("次のものを削除できませんでした。\r\n%1\r\n"
                                           "原因を取り除いてから、もう一度アンインストールを実行してください。")
                                .arg(failed.join(QStringLiteral("\r\n"))),
-                           Ui::Icon::Exclamation);
+                           Look::Icon::Exclamation);
     emit endProgram();
 }
 

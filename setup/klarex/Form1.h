@@ -6,7 +6,7 @@ class QLabel;
 class QPushButton;
 class SettingsStore;
 
-namespace Ui {
+namespace Look {
 class MessageBoxes;
 }
 
@@ -15,11 +15,11 @@ namespace Klarex {
 // The uninstaller's window: "実行" deletes the shortcuts, the settings and the
 // program group; "キャンセル" changes nothing. Either ends the program at once,
 // which the window leaves to its owner through endProgram().
-class Form1 : public Ui::FrameWindow
+class Form1 : public Look::FrameWindow
 {
     Q_OBJECT
 public:
-    Form1(SettingsStore &settings, Ui::MessageBoxes &messageBoxes, QWidget *parent = nullptr);
+    Form1(SettingsStore &settings, Look::MessageBoxes &messageBoxes, QWidget *parent = nullptr);
 
     // Runs before the window is shown. False when nothing is installed: the user has
     // been told, and the program is to end at once without showing it.
@@ -37,7 +37,7 @@ private:
     QPushButton *Command2; // 実行
 
     SettingsStore &settings_;
-    Ui::MessageBoxes &messageBoxes_;
+    Look::MessageBoxes &messageBoxes_;
 };
 
 }

@@ -10,10 +10,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
+    Look::setUpApplication(app);
 
     SettingsStore settings(Platform::settingsFolder());
-    Ui::DesktopMessageBoxes messageBoxes;
+    Look::DesktopMessageBoxes messageBoxes;
     Klarex::Form1 window(settings, messageBoxes);
     if (!window.load())
         return 0;

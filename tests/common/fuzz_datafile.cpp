@@ -3,15 +3,36 @@
 #include "datafile.h"
 #include "dates.h"
 
+#include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// What the programs read from a data file that holds `bytes`.
+DataFile::ParseResult readBytes(const QByteArray &bytes)
+{
+    static const QTemporaryDir dir;
+    const QString path = dir.filePath(DataFile::FileName);
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    const DataFile::ReadResult result = DataFile::readFile(path);
+    if (result.status != DataFile::ReadResult::Status::Read)
+        std::abort();
+    return result.contents;
+}
+
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const DataFile::ParseResult result = DataFile::parse(bytes);
+    const DataFile::ParseResult result = readBytes(bytes);
 
     // Every row is a real day or blank.
     for (const DayRecord &record : result.records) {
@@ -26,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!DataFile::encode(result.records, written) || result.clean != (written == bytes)
         || (result.clean && !result.whole))
         std::abort();
-    const DataFile::ParseResult again = DataFile::parse(written);
+    const DataFile::ParseResult again = readBytes(written);
     if (!again.clean || again.records != result.records || !again.whole) {
         QStringDecoder utf8(QStringConverter::Utf8);
         [[maybe_unused]] const QString text = utf8(written);

@@ -459,7 +459,7 @@ private slots:
             QVERIFY(helper.waitForFinished(30000));
             QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
 
-            const DataFile::ParseResult result = DataFile::parse(TestSupport::readFile(path));
+            const DataFile::ParseResult result = DataFile::readFile(path).contents;
             QVERIFY(result.clean);
             QVERIFY(result.records == a || result.records == b);
             ++(result.records == a ? sawA : sawB);

@@ -1,3 +1,4 @@
+#include "databytes.h"
 #include "datafile.h"
 #include "encodingguess.h"
 #include "testmain.h"
@@ -10,6 +11,7 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
+using TestSupport::readDataBytes;
 
 namespace {
 
@@ -73,7 +75,7 @@ private slots:
             QStringLiteral("20001231|ｱｲｳ|||能"),
         });
 
-        const DataFile::ParseResult result = DataFile::parse(file);
+        const DataFile::ParseResult result = readDataBytes(file);
         QCOMPARE(result.records, expected);
         QVERIFY(result.clean);
 
@@ -115,7 +117,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, writtenBack);
 
-        const DataFile::ParseResult result = DataFile::parse(fileWithEntry(bytes));
+        const DataFile::ParseResult result = readDataBytes(fileWithEntry(bytes));
         QCOMPARE(result.records[0].entry(1), text);
         QCOMPARE(result.clean, writtenBack);
     }
@@ -134,7 +136,7 @@ private slots:
     {
         QFETCH(QString, entry);
 
-        const DataFile::ParseResult result = DataFile::parse(fileWithEntry(entry.toUtf8()));
+        const DataFile::ParseResult result = readDataBytes(fileWithEntry(entry.toUtf8()));
         QCOMPARE(result.records[0].entry(1), entry);
         QVERIFY(!result.clean);
     }
@@ -189,7 +191,7 @@ private slots:
         QCOMPARE(written.size(), 1600);
         QCOMPARE(written, file);
 
-        const DataFile::ParseResult result = DataFile::parse(file);
+        const DataFile::ParseResult result = readDataBytes(file);
         QCOMPARE(result.records, DataFile::Records());
         QVERIFY(result.clean);
     }
@@ -220,7 +222,7 @@ private slots:
 
         QByteArray written;
         QVERIFY(DataFile::encode(book, written));
-        const DataFile::ParseResult result = DataFile::parse(written);
+        const DataFile::ParseResult result = readDataBytes(written);
         QCOMPARE(result.records, book);
         QVERIFY(result.clean);
     }
@@ -363,14 +365,14 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(bool, whole);
 
-        const DataFile::ParseResult result = DataFile::parse(bytes);
+        const DataFile::ParseResult result = readDataBytes(bytes);
         QCOMPARE(result.records, records(expected));
         QVERIFY(!result.clean);
         QCOMPARE(result.whole, whole);
 
         QByteArray written;
         QVERIFY(DataFile::encode(result.records, written));
-        const DataFile::ParseResult again = DataFile::parse(written);
+        const DataFile::ParseResult again = readDataBytes(written);
         QCOMPARE(again.records, result.records);
         QVERIFY(again.clean);
     }
@@ -464,7 +466,7 @@ private slots:
 
     // A file in UTF-16 or UTF-32 is read in pieces too, the first one 64 KiB, and
     // turned into UTF-8 as it comes: a character whose halves lie in two pieces is
-    // one character, and the file reads as the same bytes read at once do.
+    // one character, and the records read as written.
     void readWideFileInPieces_data()
     {
         QTest::addColumn<QStringConverter::Encoding>("encoding");
@@ -496,95 +498,105 @@ private slots:
         TestSupport::writeFile(path, bytes);
         const DataFile::ReadResult result = DataFile::readFile(path);
         QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
-        QCOMPARE(result.contents.records[0].entry(1), QString(filler, u'x') + read);
-        QCOMPARE(result.contents.records[1].entry(1), u"後"_s);
+        QCOMPARE(result.contents.records, records({u"20000507|"_s + QString(filler, u'x') + read, u"20000508|後"_s}));
         QCOMPARE(result.contents.whole, read == inside);
-        const DataFile::ParseResult atOnce = DataFile::parse(bytes);
-        QCOMPARE(result.contents.records, atOnce.records);
-        QCOMPARE(result.contents.whole, atOnce.whole);
     }
 
     // The file is read in pieces, the first one 64 KiB: whatever the piece ends in,
-    // the file reads as the same bytes read at once do.
+    // the records read as written.
     void readFileInPieces_data()
     {
         QTest::addColumn<QByteArray>("rest");
         QTest::addColumn<int>("cut"); // where in `rest` the first piece ends
+        QTest::addColumn<bool>("clean");
 
         const QByteArray day = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
         const QByteArray book = day + FreeLine.repeated(98);
-        QTest::newRow("a key cut") << book << 3;
-        QTest::newRow("a comma cut") << book << 11;
-        QTest::newRow("a line end cut") << book << int(day.indexOf('\n'));
-        QTest::newRow("a blank line cut") << QByteArray("  \r\n" + book) << 2;
-        QTest::newRow("the last record ends the piece") << book << int(book.size());
-        QTest::newRow("the last line end cut") << book << int(book.size() - 1);
+        QTest::newRow("a key cut") << book << 3 << true;
+        QTest::newRow("a comma cut") << book << 11 << true;
+        QTest::newRow("a line end cut") << book << int(day.indexOf('\n')) << true;
+        QTest::newRow("a blank line cut") << QByteArray("  \r\n" + book) << 2 << false;
+        QTest::newRow("the last record ends the piece") << book << int(book.size()) << true;
+        QTest::newRow("the last line end cut") << book << int(book.size() - 1) << true;
         QTest::newRow("something after the last record")
-            << QByteArray(book + "x") << int(book.size());
+            << QByteArray(book + "x") << int(book.size()) << false;
     }
 
     void readFileInPieces()
     {
         QFETCH(QByteArray, rest);
         QFETCH(int, cut);
+        QFETCH(bool, clean);
 
         // The first record's entry fills the piece up to the cut.
         const QByteArray start = "\"20000507\",\"";
         const QByteArray end = "\",\"\",\"\",\"\"\r\n";
         const int piece = 64 * 1024;
-        const QByteArray bytes = start + QByteArray(piece - cut - start.size() - end.size(), 'x') + end + rest;
+        const qsizetype filler = piece - cut - start.size() - end.size();
+        const QByteArray bytes = start + QByteArray(filler, 'x') + end + rest;
         QCOMPARE(bytes.indexOf(rest) + cut, piece);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(DataFile::FileName);
         TestSupport::writeFile(path, bytes);
         const DataFile::ReadResult result = DataFile::readFile(path);
-        const DataFile::ParseResult atOnce = DataFile::parse(bytes);
         QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
-        QCOMPARE(result.contents.records, atOnce.records);
-        QCOMPARE(result.contents.clean, atOnce.clean);
-        QCOMPARE(result.contents.records[1].key(), QStringLiteral("20000508"));
+        QCOMPARE(result.contents.records, records({u"20000507|"_s + QString(filler, u'x'), u"20000508|e|f|g|h"_s}));
+        QCOMPARE(result.contents.clean, clean);
     }
 
     // A field longer than any written is read through a window of 1 MiB: whatever
-    // the window ends in, the file reads as the same bytes read at once do.
+    // the window ends in, the records read as written, each field cut to what a
+    // field holds.
     void readFileWithLongFields_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
 
         const QByteArray day = "\"20000508\",\"e\",\"f\",\"g\",\"h\"\r\n";
+        const QString dayRead = u"20000508|e|f|g|h"_s;
         const QByteArray x = QByteArray(3 << 20, 'x');
         const QByteArray blanks = QByteArray(3 << 20, ' ');
+        const QString xRead(DataFile::FieldLimit, u'x');
         QTest::newRow("a long quoted entry")
-            << QByteArray("\"20000507\",\"" + x + "\",\"\",\"\",\"\"\r\n" + day);
+            << QByteArray("\"20000507\",\"" + x + "\",\"\",\"\",\"\"\r\n" + day)
+            << QStringList{"20000507|" + xRead, dayRead};
         QTest::newRow("bytes after a long entry's quote")
-            << QByteArray("\"20000507\",\"a\"" + x + ",\"b\",\"\",\"\"\r\n" + day);
-        QTest::newRow("a long unquoted entry") << QByteArray("20000507," + x + "y  ,b,c,d\r\n" + day);
-        QTest::newRow("a short entry and long blanks") << QByteArray("20000507,a" + blanks + ",b,c,d\n" + day);
+            << QByteArray("\"20000507\",\"a\"" + x + ",\"b\",\"\",\"\"\r\n" + day)
+            << QStringList{u"20000507|a|b||"_s, dayRead};
+        QTest::newRow("a long unquoted entry") << QByteArray("20000507," + x + "y  ,b,c,d\r\n" + day)
+                                               << QStringList{"20000507|" + xRead + "|b|c|d", dayRead};
+        QTest::newRow("a short entry and long blanks") << QByteArray("20000507,a" + blanks + ",b,c,d\n" + day)
+                                                       << QStringList{u"20000507|a|b|c|d"_s, dayRead};
         QTest::newRow("a long entry and long blanks")
-            << QByteArray("20000507," + x + blanks + "\t,b,c,d\r" + day);
+            << QByteArray("20000507," + x + blanks + "\t,b,c,d\r" + day)
+            << QStringList{"20000507|" + xRead + "|b|c|d", dayRead};
         QTest::newRow("long blanks between words")
-            << QByteArray("20000507,a" + blanks + "b" + blanks + ",b,c,d\r\n" + day);
+            << QByteArray("20000507,a" + blanks + "b" + blanks + ",b,c,d\r\n" + day)
+            << QStringList{"20000507|a" + QString(DataFile::FieldLimit - 1, u' ') + "|b|c|d", dayRead};
         QTest::newRow("a long entry in UTF-8 with its mark")
-            << QByteArray("\xEF\xBB\xBF\"20000507\",\"" + QString(1 << 20, u'予').toUtf8() + "\",\"\",\"\",\"\"\r\n" + day);
-        QTest::newRow("a long key, then records") << QByteArray(x + "\r\n" + day + day);
+            << QByteArray("\xEF\xBB\xBF\"20000507\",\"" + QString(1 << 20, u'予').toUtf8() + "\",\"\",\"\",\"\"\r\n" + day)
+            << QStringList{"20000507|" + QString(DataFile::FieldLimit, u'予'), dayRead};
+        // The key and the records after it shift by a field: no record has a day.
+        QTest::newRow("a long key, then records") << QByteArray(x + "\r\n" + day + day) << QStringList();
+        // Each quoted field runs to the next quote, four lines on.
         QTest::newRow("long fields to the end")
-            << QByteArray("20000507," + x + "," + x + "," + x + ",\"" + x).repeated(4);
+            << QByteArray("20000507," + x + "," + x + "," + x + ",\"" + x).repeated(4)
+            << QStringList{"20000507|" + xRead + "|" + xRead + "|" + xRead + "|" + xRead};
     }
 
     void readFileWithLongFields()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(DataFile::FileName);
         TestSupport::writeFile(path, bytes);
         const DataFile::ReadResult result = DataFile::readFile(path);
-        const DataFile::ParseResult atOnce = DataFile::parse(bytes.first(std::min(bytes.size(), DataFile::ReadLimit)));
         QCOMPARE(result.status, DataFile::ReadResult::Status::Read);
-        QCOMPARE(result.contents.records, atOnce.records);
+        QCOMPARE(result.contents.records, records(expected));
         QVERIFY(!result.contents.clean);
-        QVERIFY(!atOnce.clean);
     }
 
     void readFileThatIsNone()

@@ -1,3 +1,4 @@
+#include "databytes.h"
 #include "datafile.h"
 #include "dates.h"
 #include "platform/codepage.h"
@@ -92,8 +93,8 @@ private slots:
                 codePageAlsoUtf8 += !utf8Decoder.hasError();
                 utf8AlsoCodePage += validCodePage932(utf8);
             }
-            codePageMisreads += DataFile::parse(codePage).records != records;
-            utf8Misreads += DataFile::parse(utf8).records != records;
+            codePageMisreads += TestSupport::readDataBytes(codePage).records != records;
+            utf8Misreads += TestSupport::readDataBytes(utf8).records != records;
         }
 
         qInfo("%d files of %lld entries; in code page 932: %d also valid UTF-8, %d misread; "

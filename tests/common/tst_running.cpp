@@ -55,8 +55,8 @@ private slots:
     void destroyedLockRemovesItsFile();
     void noteOnlyFromAFileThisUserAloneWrote_data();
     void noteOnlyFromAFileThisUserAloneWrote();
-    void bellAnswersFromItsEventLoop();
-    void earlierBellsOfTheLockGo();
+    void doorbellAnswersFromItsEventLoop();
+    void earlierDoorbellsOfTheLockGo();
     void runtimeFolderIsTheUsersOwn_data();
     void runtimeFolderIsTheUsersOwn();
     void ownRuntimeFolderIsNeverALink();
@@ -106,7 +106,7 @@ void RunningTest::noteOnlyFromAFileThisUserAloneWrote()
     const QByteArray name = QFile::encodeName(path);
     ProcessLock holder(path);
     QCOMPARE(holder.take(), ProcessLock::State::Taken);
-    QVERIFY(holder.setNote("the bell"));
+    QVERIFY(holder.setNote("the doorbell"));
     if (change == QLatin1String("group"))
         QCOMPARE(::chmod(name.constData(), 0664), 0);
     else if (change == QLatin1String("others"))
@@ -122,18 +122,18 @@ void RunningTest::noteOnlyFromAFileThisUserAloneWrote()
     ProcessLock later(path);
     QCOMPARE(later.take(), ProcessLock::State::Held);
     QCOMPARE(later.heldByThisUser(), change != QLatin1String("owner"));
-    QCOMPARE(later.readNote(), trusted ? QByteArray("the bell") : QByteArray());
+    QCOMPARE(later.readNote(), trusted ? QByteArray("the doorbell") : QByteArray());
 }
 
-// A bell is answered from its holder's event loop: not while that loop does not
+// A doorbell is answered from its holder's event loop: not while that loop does not
 // run, as in a holder that is stopped or hangs.
-void RunningTest::bellAnswersFromItsEventLoop()
+void RunningTest::doorbellAnswersFromItsEventLoop()
 {
-    Doorbell bell;
-    const QString name = bell.listen(QStringLiteral("test-bell"));
-    QVERIFY(name.startsWith(folder_->filePath(QStringLiteral("test-bell-"))));
+    Doorbell doorbell;
+    const QString name = doorbell.listen(QStringLiteral("test-doorbell"));
+    QVERIFY(name.startsWith(folder_->filePath(QStringLiteral("test-doorbell-"))));
     QCOMPARE(modeOf(name) & S_IFMT, mode_t(S_IFSOCK));
-    QSignalSpy rung(&bell, &Doorbell::rung);
+    QSignalSpy rung(&doorbell, &Doorbell::rung);
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -148,23 +148,23 @@ void RunningTest::bellAnswersFromItsEventLoop()
     QVERIFY(answered);
     QVERIFY(rung.size() >= 1);
 
-    // Nobody listens at a name that nobody has taken, nor after the bell has gone.
-    QVERIFY(!Doorbell::ring(folder_->filePath(QStringLiteral("test-bell-nobody")), 300));
-    bell.listen(QStringLiteral("test-other"));
+    // Nobody listens at a name that nobody has taken, nor after the doorbell has gone.
+    QVERIFY(!Doorbell::ring(folder_->filePath(QStringLiteral("test-doorbell-nobody")), 300));
+    doorbell.listen(QStringLiteral("test-other"));
     QVERIFY(!QFileInfo::exists(name));
 }
 
 // Only the holder of a lock listens under its prefix: what killed holders left
 // under it goes as a new holder listens, and nothing else does.
-void RunningTest::earlierBellsOfTheLockGo()
+void RunningTest::earlierDoorbellsOfTheLockGo()
 {
     const auto path = [this](const char *name) { return folder_->filePath(QLatin1String(name)); };
     makeSocketFile(path("lumetra-abc-1"));
     makeSocketFile(path("lumetra-abc-2"));
     makeSocketFile(path("lumetra-abd-1"));
     TestSupport::writeFile(path("lumetra-abc-file"), "the user's own");
-    Doorbell bell;
-    const QString name = bell.listen(QStringLiteral("lumetra-abc"));
+    Doorbell doorbell;
+    const QString name = doorbell.listen(QStringLiteral("lumetra-abc"));
     QVERIFY(!name.isEmpty());
     QStringList left = QDir(folder_->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     left.removeOne(QFileInfo(name).fileName());
@@ -218,7 +218,7 @@ void RunningTest::runtimeFolderIsTheUsersOwn()
 }
 
 // A link at the place of the folder the program makes leads nowhere of its: there
-// is no runtime folder then, and no lock or bell lies in one.
+// is no runtime folder then, and no lock or doorbell lies in one.
 void RunningTest::ownRuntimeFolderIsNeverALink()
 {
     qunsetenv("XDG_RUNTIME_DIR");

@@ -30,7 +30,7 @@ std::unique_ptr<QWidget> readerFloor()
 {
     auto window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(window.get());
-    const QFont entryFont = Ui::japaneseFont(15.75);
+    const QFont entryFont = Look::japaneseFont(15.75);
     for (int n = 0; n < 4; ++n) {
         auto *label = new QLabel(QStringLiteral("スケジュールなし"));
         label->setFont(entryFont);
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         return settings.ReadSetting(SettingNames::Startup) == SettingNames::StartupOff ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
+    Look::setUpApplication(app);
     const std::unique_ptr<QWidget> window = floor == QLatin1String("editor") ? editorFloor() : readerFloor();
     window->setWindowTitle(QStringLiteral("Velmora"));
     window->show();

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Velmo;
+
 namespace {
 
 struct SeenWindow
@@ -255,7 +257,7 @@ void AccessibilityTest::messageBox()
         seen = true;
         box->close();
     });
-    Ui::DesktopMessageBoxes boxes;
+    Look::DesktopMessageBoxes boxes;
     boxes.tell(nullptr, QStringLiteral("Velmoraセットアップ"), QStringLiteral("インストールが完了しました。"));
     QVERIFY(seen);
 }
@@ -278,7 +280,7 @@ int main(int argc, char **argv)
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     TestSupport::isolateFromHome();
     QApplication app(argc, argv);
-    Ui::setUpApplication(app);
+    Look::setUpApplication(app);
     TestSupport::endModalsOfFailedTests();
     QApplication::setQuitOnLastWindowClosed(false);
     AccessibilityTest test;

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <optional>
 
+using namespace Velmo;
+
 namespace {
 
 // Fails the test unless the window manager shows the whole title of the shown
@@ -284,7 +286,7 @@ void DesktopTest::messageBoxCaptionShown()
         verifyTitleShown(*box);
         box->close();
     });
-    Ui::DesktopMessageBoxes().tell(nullptr, title, text);
+    Look::DesktopMessageBoxes().tell(nullptr, title, text);
     QVERIFY(seen);
 }
 
@@ -303,7 +305,7 @@ void DesktopTest::enterAtStart()
     QTemporaryDir settingsFolder;
     SettingsStore settings(settingsFolder.path());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QPointer<Installer::Form2> finish = new Installer::Form2(settings, boxes, settingsFolder.path());
     finish->show();
     QVERIFY(QTest::qWaitForWindowActive(finish));

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QScreen>
 
+using namespace Velmo;
+
 namespace {
 
 // The shown `window`'s frame lies inside the available area, in the X server's pixels.

@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+using namespace Velmo;
+
 namespace {
 
 // What is committed into a box: first what the input method gives it.

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using Velmo::SingleEditor;
+
 namespace {
 
 void say(const QString &line)
@@ -20,13 +22,13 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-class PrintedBoxes final : public Ui::MessageBoxes
+class PrintedBoxes final : public Look::MessageBoxes
 {
 public:
-    Ui::Answer show(QWidget *, const Ui::Message &message) override
+    Look::Answer show(QWidget *, const Look::Message &message) override
     {
         say(QStringLiteral("box ") + QString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral("|")));
-        return Ui::Answer::Ok;
+        return Look::Answer::Ok;
     }
 };
 

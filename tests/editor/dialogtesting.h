@@ -81,14 +81,14 @@ inline void typeInto(QWidget *widget, const QString &text)
     }
 }
 
-inline void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Ui::Icon icon)
+inline void checkBox(const ScriptedMessageBoxes &boxes, int index, const QString &text, Look::Icon icon)
 {
     QVERIFY(boxes.shown().size() > index);
-    const Ui::Message &message = boxes.shown()[index].message;
+    const Look::Message &message = boxes.shown()[index].message;
     QCOMPARE(message.title, QStringLiteral("Velmora"));
     QCOMPARE(message.text, text);
     QCOMPARE(message.icon, icon);
-    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(message.buttons, Look::Buttons::Ok);
 }
 
 // A fixed border with a title and a close box, and nothing to minimise or maximise with.

@@ -27,6 +27,9 @@
 
 namespace EditorTest {
 
+// The editor's classes by their own names, here and wherever these helpers are used.
+using namespace Velmo;
+
 // A text with its bytes in code page 932, spelt out byte by byte so that a test
 // does not rely on the program's own conversion.
 struct Text
@@ -121,7 +124,7 @@ public:
     // Set before start(): the data file path that Module1 is given (its bare name,
     // in the working folder, unless changed) and the boxes the windows are handed.
     QString moduleDataFilePath = DataFile::FileName;
-    Ui::MessageBoxes *windowBoxes = &boxes;
+    Look::MessageBoxes *windowBoxes = &boxes;
 
     // The working folder and "velmo.dat" in it.
     QString folder() const { return folder_.path(); }

@@ -21,10 +21,10 @@
 
 using namespace EditorTest;
 using namespace Qt::StringLiterals;
-using Ui::Answer;
-using Ui::Icon;
+using Look::Answer;
+using Look::Icon;
 
-Q_DECLARE_METATYPE(Ui::Icon)
+Q_DECLARE_METATYPE(Look::Icon)
 
 namespace {
 
@@ -547,7 +547,7 @@ void tst_dialogs::dateDialogWithEmptyBoxes()
 void tst_dialogs::dateDialogRealMessageBox()
 {
     EditorFixture fixture;
-    Ui::DesktopMessageBoxes desktop;
+    Look::DesktopMessageBoxes desktop;
     fixture.windowBoxes = &desktop;
     frmMain &window = fixture.start();
     frmNew *dialog = openDateDialog(window);

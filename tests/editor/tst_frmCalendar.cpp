@@ -109,7 +109,7 @@ std::pair<QColor, QColor> numberColours(QTableView *grid, const QDate &date)
     for (int y = number.top(); y <= number.bottom(); ++y) {
         for (int x = number.left(); x <= number.right(); ++x) {
             const QColor pixel = picture.pixelColor(QPoint(x, y) * scale);
-            if (Ui::contrastRatio(pixel, background) > Ui::contrastRatio(best, background))
+            if (Look::contrastRatio(pixel, background) > Look::contrastRatio(best, background))
                 best = pixel;
         }
     }
@@ -291,10 +291,10 @@ void tst_frmCalendar::opensDays()
     press(grid, Qt::Key_Home);
     press(grid, Qt::Key_Enter);
     QCOMPARE(editingWindows(window).last()->windowTitle(), QStringLiteral("2030/01/10のスケジュール"));
-    editor.boxes.answer(Ui::Answer::Ok);
+    editor.boxes.answer(Look::Answer::Ok);
     doubleClick(QDate(2030, 1, 9));
     QCOMPARE(editor.boxes.texts(), QStringList{QStringLiteral("日付が間違っています")});
-    QCOMPARE(editor.boxes.shown().last().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(editor.boxes.shown().last().message.icon, Look::Icon::Exclamation);
     QCOMPARE(editingWindows(window).size(), 3);
 }
 
@@ -371,7 +371,7 @@ void tst_frmCalendar::followsTheBook()
     QCOMPARE(spokenCell(grid, QDate(2030, 1, 14)), QStringLiteral("2030年1月14日 月曜日 成人の日 予定1件"));
     QTRY_VERIFY(screenShowsTheBook(grid));
 
-    editor.boxes.answer(Ui::Answer::Yes);
+    editor.boxes.answer(Look::Answer::Yes);
     window.New();
     QCOMPARE(spokenCell(grid, QDate(2030, 1, 14)), QStringLiteral("2030年1月14日 月曜日 成人の日"));
     QCOMPARE(spokenCell(grid, QDate(2030, 1, 17)), QStringLiteral("2030年1月17日 木曜日"));
@@ -398,7 +398,7 @@ void tst_frmCalendar::colours()
     for (const Case &c : cases) {
         const auto [colour, background] = numberColours(grid, c.date);
         const QString where = c.date.toString(Qt::ISODate) + u' ' + colour.name();
-        QVERIFY2(Ui::contrastRatio(colour, background) >= 4.5, qPrintable(where));
+        QVERIFY2(Look::contrastRatio(colour, background) >= 4.5, qPrintable(where));
         if (qstrcmp(c.tone, "red") == 0)
             QVERIFY2(colour.red() > colour.green() + 80 && colour.red() > colour.blue() + 80, qPrintable(where));
         else if (qstrcmp(c.tone, "blue") == 0)

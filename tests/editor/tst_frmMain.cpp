@@ -39,7 +39,7 @@
 using namespace EditorTest;
 using namespace Qt::Literals::StringLiterals;
 using TestSupport::find;
-using Ui::Answer;
+using Look::Answer;
 
 namespace {
 
@@ -49,11 +49,11 @@ const QString SaveQuestion = QStringLiteral("スケジュールデータを書�
 
 // The message for a file that could not be written: it names the file and gives
 // the system's reason (any, when `reason` is empty).
-void checkWriteFailure(const Ui::Message &message, const QString &file, const QString &reason = {})
+void checkWriteFailure(const Look::Message &message, const QString &file, const QString &reason = {})
 {
     QCOMPARE(message.title, QStringLiteral("Velmora"));
-    QCOMPARE(message.icon, Ui::Icon::Exclamation);
-    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(message.icon, Look::Icon::Exclamation);
+    QCOMPARE(message.buttons, Look::Buttons::Ok);
     const QStringList lines = message.text.split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[0], QStringLiteral("スケジュールファイル「%1」に書き込めませんでした。").arg(file));
@@ -389,8 +389,8 @@ void tst_frmMain::closing()
     const ScriptedMessageBoxes::Shown &box = editor.boxes.shown().first();
     QCOMPARE(box.message.title, QStringLiteral("Velmora"));
     QCOMPARE(box.message.text, ClosingQuestion);
-    QCOMPARE(box.message.icon, Ui::Icon::None);
-    QCOMPARE(box.message.buttons, Ui::Buttons::YesNoCancel);
+    QCOMPARE(box.message.icon, Look::Icon::None);
+    QCOMPARE(box.message.buttons, Look::Buttons::YesNoCancel);
     QCOMPARE(box.parent.data(), static_cast<QWidget *>(&window));
 
     QCOMPARE(window.isVisible(), staysOpen);
@@ -404,7 +404,7 @@ void tst_frmMain::closing()
 void tst_frmMain::closingWithARealBox()
 {
     EditorFixture editor;
-    Ui::DesktopMessageBoxes desktop;
+    Look::DesktopMessageBoxes desktop;
     editor.windowBoxes = &desktop;
     frmMain &window = editor.start();
     putDay(editor.module(), "20000601", Meeting.text);
@@ -491,12 +491,12 @@ void tst_frmMain::failedSaveKeepsChanges()
         window.Save();
     QCOMPARE(editor.boxes.shown().size(), 2);
     QCOMPARE(editor.boxes.texts().first(), atClosing ? ClosingQuestion : SaveQuestion);
-    const Ui::Message failure = editor.boxes.shown().last().message;
+    const Look::Message failure = editor.boxes.shown().last().message;
     if (unstorable) {
         QCOMPARE(failure.text, QStringLiteral("保存できない文字がスケジュールに含まれているため、書き込めませんでした。"));
         QCOMPARE(failure.title, QStringLiteral("Velmora"));
-        QCOMPARE(failure.icon, Ui::Icon::Exclamation);
-        QCOMPARE(failure.buttons, Ui::Buttons::Ok);
+        QCOMPARE(failure.icon, Look::Icon::Exclamation);
+        QCOMPARE(failure.buttons, Look::Buttons::Ok);
     } else {
         checkWriteFailure(failure, QStringLiteral("velmo.dat"));
     }
@@ -568,11 +568,11 @@ void tst_frmMain::newBook()
 
     editor.boxes.answer(answer);
     QTest::mouseClick(find<QToolButton>(&window, u"Button1"_s), Qt::LeftButton);
-    const Ui::Message question = editor.boxes.shown().first().message;
+    const Look::Message question = editor.boxes.shown().first().message;
     QCOMPARE(question.title, QStringLiteral("Velmora"));
     QCOMPARE(question.text, NewQuestion);
-    QCOMPARE(question.icon, Ui::Icon::None);
-    QCOMPARE(question.buttons, Ui::Buttons::YesNo);
+    QCOMPARE(question.icon, Look::Icon::None);
+    QCOMPARE(question.buttons, Look::Buttons::YesNo);
 
     QCOMPARE(editor.dateListItems(), list);
     QCOMPARE(editor.dataFile(), dataFileBytes(file));
@@ -610,10 +610,10 @@ void tst_frmMain::save()
         chooseFromMenu(&window, Qt::Key_F, {Qt::Key_S});
     }
     QCOMPARE(editor.boxes.shown().size(), 1);
-    const Ui::Message question = editor.boxes.shown().first().message;
+    const Look::Message question = editor.boxes.shown().first().message;
     QCOMPARE(question.text, SaveQuestion);
-    QCOMPARE(question.buttons, Ui::Buttons::YesNo);
-    QCOMPARE(question.icon, Ui::Icon::None);
+    QCOMPARE(question.buttons, Look::Buttons::YesNo);
+    QCOMPARE(question.icon, Look::Icon::None);
 
     if (answer == Answer::Yes) {
         QCOMPARE(editor.dataFile(), dataFileBytes({May10, May20}));
@@ -667,12 +667,12 @@ void tst_frmMain::readerStartupWriteFails()
     const QString settingsFolder = QFileInfo(editor.settings.fileFor(TestSupport::Tavo)).path();
     QVERIFY(QDir(settingsFolder).removeRecursively());
     TestSupport::writeFile(settingsFolder, "no folder");
-    editor.boxes.answer(Ui::Answer::Ok);
+    editor.boxes.answer(Look::Answer::Ok);
 
     chooseFromMenu(&window, Qt::Key_S, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
     QCOMPARE(editor.boxes.texts(),
              QStringList{QStringLiteral("設定を書き込めなかったため、「Lumetraの起動」は変わっていません。")});
-    QCOMPARE(editor.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(editor.boxes.shown().first().message.icon, Look::Icon::Exclamation);
     QVERIFY(find<QAction>(&window, u"mnuReader"_s)->isChecked());
     QFile::remove(settingsFolder);
 }
@@ -751,7 +751,7 @@ void tst_frmMain::startUpTellsOfAFileNotReadWhole()
     EditorFixture editor;
     editor.writeDataFile(original);
     bool keptWhenTold = false;
-    editor.boxes.answerWith([&](const Ui::Message &) {
+    editor.boxes.answerWith([&](const Look::Message &) {
         keptWhenTold = QFileInfo::exists(editor.dataFilePath() + ".bak");
         return Answer::Ok;
     });
@@ -761,7 +761,7 @@ void tst_frmMain::startUpTellsOfAFileNotReadWhole()
     QCOMPARE(editor.boxes.texts(),
              QStringList{QStringLiteral("スケジュールファイル「velmo.dat」を完全には読み込めませんでした。\r\n"
                                         "読み込めた予定だけを表示します。元のファイルは「velmo.dat.bak」として残します。")});
-    QCOMPARE(editor.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(editor.boxes.shown().first().message.icon, Look::Icon::Exclamation);
     QCOMPARE(editor.boxes.shown().first().message.title, QStringLiteral("Velmora"));
     QCOMPARE(editor.dateListItems(), list);
     QCOMPARE(editor.module().ScheduleBook.row(1).entry(1), entry);
@@ -771,7 +771,7 @@ void tst_frmMain::startUpTellsOfAFileNotReadWhole()
         window.Save();
     }
     QCOMPARE(TestSupport::readFile(editor.dataFilePath() + ".bak"), original);
-    QVERIFY(DataFile::parse(editor.dataFile()).clean);
+    QVERIFY(DataFile::readFile(editor.dataFilePath()).contents.clean);
 }
 
 #ifndef Q_OS_WIN
@@ -801,7 +801,7 @@ void tst_frmMain::saveRefusesAnotherUsersLink()
              QStringLiteral("スケジュールファイル「velmo.dat」は、ほかのユーザーが作ったリンクのため、"
                             "書き込みませんでした。\r\nリンクの先を確かめてからリンクを削除し、"
                             "もう一度書き込んでください。"));
-    QCOMPARE(editor.boxes.shown().last().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(editor.boxes.shown().last().message.icon, Look::Icon::Exclamation);
     QCOMPARE(TestSupport::readFile(target), before);
     QVERIFY(editor.module().BookChanged());
 }

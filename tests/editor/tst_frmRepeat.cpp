@@ -17,8 +17,8 @@
 #include <QTreeView>
 
 using namespace EditorTest;
-using Ui::Answer;
-using Ui::Icon;
+using Look::Answer;
+using Look::Icon;
 
 namespace {
 

@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using Velmo::SingleEditor;
+
 namespace {
 
 // A data file of one day and 99 free records.
@@ -184,7 +186,7 @@ bool lockHeld(const QString &path)
 }
 
 // The doorbells of editors in this user's runtime folder.
-QStringList editorBells()
+QStringList editorDoorbells()
 {
     const QString folder = LockPlaces::runtimeFolder();
     return QDir(folder).entryList({QStringLiteral("velmo-*")}, QDir::System | QDir::NoDotAndDotDot);
@@ -321,7 +323,7 @@ void SingleEditorTest::secondStartEndsAtOnce()
     QCOMPARE(product.contents(), before);
 }
 
-// A killed editor leaves its lock's file and its bell behind; the next editor
+// A killed editor leaves its lock's file and its doorbell behind; the next editor
 // takes the lock over, and a later start still reaches it.
 void SingleEditorTest::killedEditorsLockTakenOver()
 {
@@ -338,15 +340,15 @@ void SingleEditorTest::killedEditorsLockTakenOver()
     startAndKill();
     if (QTest::currentTestFailed())
         return;
-    // The bell of the one killed last is left: each editor removes those left
+    // The doorbell of the one killed last is left: each editor removes those left
     // before it as it takes the lock, and then only its own is there.
-    const QStringList left = editorBells();
+    const QStringList left = editorDoorbells();
     QCOMPARE(left.size(), 1);
     RunningEditor next(product.folder());
     QVERIFY(next.claimed);
-    const QStringList bells = editorBells();
-    QCOMPARE(bells.size(), 1);
-    QVERIFY(bells != left);
+    const QStringList doorbells = editorDoorbells();
+    QCOMPARE(doorbells.size(), 1);
+    QVERIFY(doorbells != left);
     const QMap<QString, QByteArray> before = product.contents();
     const std::unique_ptr<QProcess> later = product.start();
     QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 10000);
@@ -499,7 +501,7 @@ void SingleEditorTest::lockThatCannotBeHadStopsEveryStart()
         for (int start = 0; start < 2; ++start) {
             SingleEditor editor(product.folder());
             ScriptedMessageBoxes boxes;
-            boxes.answer(Ui::Answer::Ok);
+            boxes.answer(Look::Answer::Ok);
             QVERIFY(!editor.claim(boxes));
             QCOMPARE(boxes.texts(), QStringList{unsure(lock)});
         }
@@ -591,11 +593,11 @@ void SingleEditorTest::anotherUsersEditorIsNotEditedBeside()
 
     SingleEditor second(product.folder());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QVERIFY(!second.claim(boxes));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("このスケジュールデータは、ほかのユーザーがVelmoraで編集しています。\r\n"
                                                        "その編集が終わってから、もう一度起動してください。")});
-    QCOMPARE(boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(boxes.shown().first().message.icon, Look::Icon::Exclamation);
     QCOMPARE(product.contents(), before);
     QCOMPARE(first->state(), QProcess::Running);
 }
@@ -637,7 +639,7 @@ void SingleEditorTest::editorThatCannotBeReachedIsToldOf()
     QVERIFY(claimed);
 
     SingleEditor second(product.folder());
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QElapsedTimer elapsed;
     elapsed.start();
     QVERIFY(!second.claim(boxes));
@@ -650,7 +652,7 @@ void SingleEditorTest::editorThatDoesNotAnswerIsToldOf_data()
 {
     QTest::addColumn<bool>("stopped");
     QTest::newRow("a running editor that is stopped") << true;
-    QTest::newRow("a lock whose note names a bell nobody listens at") << false;
+    QTest::newRow("a lock whose note names a doorbell nobody listens at") << false;
 }
 
 // The holder of the lock, found but not answering: the later start waits a few
@@ -664,24 +666,24 @@ void SingleEditorTest::editorThatDoesNotAnswerIsToldOf()
     QTemporaryDir runtime;
     if (stopped) {
         running = product.start();
-        // Once its note names its bell, it listens.
+        // Once its note names its doorbell, it listens.
         QTRY_VERIFY_WITH_TIMEOUT(!ProcessLock(product.lockFile()).readNote().isEmpty(), 10000);
         QCOMPARE(::kill(pid_t(running->processId()), SIGSTOP), 0);
     } else {
         QCOMPARE(held.take(), ProcessLock::State::Taken);
-        const QByteArray bell = QFile::encodeName(runtime.filePath(QStringLiteral("velmo-bell")));
+        const QByteArray doorbell = QFile::encodeName(runtime.filePath(QStringLiteral("velmo-doorbell")));
         const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, bell.constData(), size_t(bell.size()));
+        std::memcpy(address.sun_path, doorbell.constData(), size_t(doorbell.size()));
         QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
         ::close(socket);
-        QVERIFY(held.setNote(bell));
+        QVERIFY(held.setNote(doorbell));
     }
 
     SingleEditor second(product.folder());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QElapsedTimer elapsed;
     elapsed.start();
     QVERIFY(!second.claim(boxes));
@@ -738,7 +740,7 @@ void SingleEditorTest::bringsWindowForward()
     if (minimised)
         window.showMinimized();
 
-    Ui::bringForward(window);
+    Look::bringForward(window);
     QTRY_VERIFY(window.isActiveWindow());
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());

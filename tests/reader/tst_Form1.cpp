@@ -105,7 +105,7 @@ struct Reader
     }
     QByteArray storedSettings() const { return TestSupport::readFile(settings.fileFor(TestSupport::Tavo)); }
 
-    bool load(Ui::MessageBoxes &messageBoxes)
+    bool load(Look::MessageBoxes &messageBoxes)
     {
         window = std::make_unique<Form1>(clock, messageBoxes, settings, productFolder.path());
         return window->load();
@@ -272,20 +272,20 @@ void Form1Test::missingFile()
     const QByteArray settingsBefore = reader.storedSettings();
     const QStringList productBefore = QDir(reader.productFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    reader.boxes.answerWith([&](const Ui::Message &) {
+    reader.boxes.answerWith([&](const Look::Message &) {
         // While the box is up the window is nowhere to be seen.
         if (reader.window->isVisible())
             QTest::qFail("window shown with the message", __FILE__, __LINE__);
-        return Ui::Answer::Ok;
+        return Look::Answer::Ok;
     });
     QVERIFY(!reader.load(reader.boxes));
 
     QCOMPARE(reader.boxes.shown().size(), 1);
-    const Ui::Message &message = reader.boxes.shown().first().message;
+    const Look::Message &message = reader.boxes.shown().first().message;
     QCOMPARE(message.title, QStringLiteral("Lumetra"));
     QCOMPARE(message.text, MissingText);
-    QCOMPARE(message.icon, Ui::Icon::Exclamation);
-    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(message.icon, Look::Icon::Exclamation);
+    QCOMPARE(message.buttons, Look::Buttons::Ok);
     QVERIFY(!reader.window->isVisible());
 
     // Destroying the window that never opened writes nothing either.
@@ -297,7 +297,7 @@ void Form1Test::missingFile()
 void Form1Test::missingFileRealMessageBox()
 {
     Reader reader;
-    Ui::DesktopMessageBoxes desktop;
+    Look::DesktopMessageBoxes desktop;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
@@ -338,13 +338,13 @@ void Form1Test::unreadableFile()
     reader.setStartup(QString());
     const QByteArray settingsBefore = reader.storedSettings();
 
-    reader.boxes.answer(Ui::Answer::Ok);
+    reader.boxes.answer(Look::Answer::Ok);
     QVERIFY(!reader.load(reader.boxes));
     QCOMPARE(reader.boxes.texts(),
              QStringList{QStringLiteral("スケジュールファイルを読み込めません。\r\nプログラムを終了します。")});
-    const Ui::Message &message = reader.boxes.shown().first().message;
+    const Look::Message &message = reader.boxes.shown().first().message;
     QCOMPARE(message.title, QStringLiteral("Lumetra"));
-    QCOMPARE(message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(message.icon, Look::Icon::Exclamation);
     QVERIFY(!reader.window->isVisible());
     reader.window.reset();
     QCOMPARE(reader.storedSettings(), settingsBefore);
@@ -357,13 +357,13 @@ void Form1Test::unreadableFolderName()
     reader.setStartup(QString());
     const QByteArray settingsBefore = reader.storedSettings();
 
-    reader.boxes.answer(Ui::Answer::Ok);
+    reader.boxes.answer(Look::Answer::Ok);
     Form1 window(reader.clock, reader.boxes, reader.settings, QString());
     QVERIFY(!window.load());
     QCOMPARE(reader.boxes.texts(),
              QStringList{QStringLiteral("このフォルダの名前は読み取れません。\r\nフォルダの名前を変えてから、"
                                         "もう一度実行してください。\r\nプログラムを終了します。")});
-    QCOMPARE(reader.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(reader.boxes.shown().first().message.icon, Look::Icon::Exclamation);
     QVERIFY(!window.isVisible());
     QCOMPARE(reader.storedSettings(), settingsBefore);
 }
@@ -450,11 +450,11 @@ void Form1Test::todaysEntries()
     Reader reader(QDate(2000, 5, 7));
     reader.writeData(file);
     if (told)
-        reader.boxes.answer(Ui::Answer::Ok);
+        reader.boxes.answer(Look::Answer::Ok);
     reader.open();
     QCOMPARE(reader.boxes.texts(), told ? QStringList{NotReadWhole} : QStringList{});
     if (told) {
-        QCOMPARE(reader.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+        QCOMPARE(reader.boxes.shown().first().message.icon, Look::Icon::Exclamation);
         QCOMPARE(reader.boxes.shown().first().message.title, QStringLiteral("Lumetra"));
     }
     QCOMPARE(reader.entries(), expected);
@@ -493,7 +493,7 @@ void Form1Test::longEntries()
     // them cannot be read whole.
     if (size > 0) {
         QVERIFY(QFile::resize(reader.dataFile(), size));
-        reader.boxes.answer(Ui::Answer::Ok);
+        reader.boxes.answer(Look::Answer::Ok);
     }
     reader.open();
 
@@ -525,7 +525,7 @@ void Form1Test::startUpCost()
     const auto start = [](Reader &reader, bool told) {
         return [&reader, told] {
             if (told)
-                reader.boxes.answer(Ui::Answer::Ok);
+                reader.boxes.answer(Look::Answer::Ok);
             Form1 window(reader.clock, reader.boxes, reader.settings, reader.productFolder.path());
             QVERIFY(window.load());
         };
@@ -581,13 +581,13 @@ void Form1Test::windowLook()
     // Fonts: the heading bold at 14.25 points, the entries regular at 15.75.
     for (const char *name : {"lblYear", "Label3", "lblMonth", "Label5", "lblDay", "Label7", "Label1"}) {
         const QFont font = reader.find<QLabel>(QLatin1String(name))->font();
-        QCOMPARE(font.family(), Ui::JapaneseFontFamily);
+        QCOMPARE(font.family(), Look::JapaneseFontFamily);
         QCOMPARE(font.pointSizeF(), 14.25);
         QVERIFY(font.bold());
     }
     for (int n = 1; n <= 4; ++n) {
         const QFont font = reader.find<QLabel>(QStringLiteral("lblSuke%1").arg(n))->font();
-        QCOMPARE(font.family(), Ui::JapaneseFontFamily);
+        QCOMPARE(font.family(), Look::JapaneseFontFamily);
         QCOMPARE(font.pointSizeF(), 15.75);
         QVERIFY(!font.bold());
     }
@@ -810,7 +810,7 @@ void Form1Test::weekdayBesideHeading()
                 QVERIFY2(colour.blue() > colour.red() + 100 && colour.blue() > colour.green() + 100, qPrintable(where));
             else
                 QCOMPARE(colour, text);
-            QVERIFY2(Ui::contrastRatio(colour, background) >= 4.5, qPrintable(where));
+            QVERIFY2(Look::contrastRatio(colour, background) >= 4.5, qPrintable(where));
         }
         QCOMPARE(reader.window->size(), size);
     }
@@ -1006,13 +1006,13 @@ void Form1Test::closingTellsAFailedWrite()
     QVERIFY(reader.settingsFolder.remove());
     TestSupport::writeFile(reader.settingsFolder.path(), "no folder");
     QTest::mouseClick(reader.check1(), Qt::LeftButton);
-    reader.boxes.answer(Ui::Answer::Ok);
+    reader.boxes.answer(Look::Answer::Ok);
 
     reader.click(QStringLiteral("Command1"));
     QCOMPARE(reader.boxes.texts(),
              QStringList{QStringLiteral("設定を書き込めなかったため、次の起動時にもLumetraが表示されます。")});
     QCOMPARE(reader.boxes.shown().first().message.title, QStringLiteral("Lumetra"));
-    QCOMPARE(reader.boxes.shown().first().message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(reader.boxes.shown().first().message.icon, Look::Icon::Exclamation);
     QVERIFY(!reader.window->isVisible());
     QFile::remove(reader.settingsFolder.path());
 }

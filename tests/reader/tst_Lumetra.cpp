@@ -43,8 +43,8 @@ QProcessEnvironment offscreenIn(const QTemporaryDir &home)
     return environment;
 }
 
-// The open readers' bells in the runtime folder `folder`.
-QStringList bells(const QString &folder)
+// The open readers' doorbells in the runtime folder `folder`.
+QStringList doorbells(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("lumetra-*")}, QDir::System | QDir::NoDotAndDotDot);
 }
@@ -90,7 +90,7 @@ private slots:
     void returnStartGates();
     void returnHandsOverToTheOpenReader();
     void startByHandOpensItsOwnWindow();
-    void killedReadersBellGoesWithTheNextReader();
+    void killedReadersDoorbellGoesWithTheNextReader();
 
 private:
     struct Run
@@ -253,7 +253,7 @@ void LumetraTest::startByHandOpensItsOwnWindow()
     QTemporaryDir home;
     SettingsStore settings(home.filePath(QStringLiteral(".config")));
     const std::unique_ptr<QProcess> open = startReader(product, home);
-    QTRY_VERIFY_WITH_TIMEOUT(!bells(home.path()).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!doorbells(home.path()).isEmpty(), 10000);
 
     settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("lastshown")), dayKey(-1));
     const std::unique_ptr<QProcess> byHand = startReader(product, home);
@@ -268,25 +268,25 @@ void LumetraTest::startByHandOpensItsOwnWindow()
     }
 }
 
-// A killed reader leaves its bell in the runtime folder; the next reader to take
+// A killed reader leaves its doorbell in the runtime folder; the next reader to take
 // the lock removes it.
-void LumetraTest::killedReadersBellGoesWithTheNextReader()
+void LumetraTest::killedReadersDoorbellGoesWithTheNextReader()
 {
     QTemporaryDir product;
     copyProduct(product);
     QTemporaryDir home;
     const std::unique_ptr<QProcess> killed = startReader(product, home);
-    QTRY_COMPARE_WITH_TIMEOUT(bells(home.path()).size(), 1, 10000);
-    const QStringList left = bells(home.path());
+    QTRY_COMPARE_WITH_TIMEOUT(doorbells(home.path()).size(), 1, 10000);
+    const QStringList left = doorbells(home.path());
     killed->kill();
     QVERIFY(killed->waitForFinished(10000));
-    QCOMPARE(bells(home.path()), left);
+    QCOMPARE(doorbells(home.path()), left);
 
     const std::unique_ptr<QProcess> next = startReader(product, home);
-    QTRY_VERIFY_WITH_TIMEOUT(bells(home.path()).size() == 1 && bells(home.path()) != left, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(doorbells(home.path()).size() == 1 && doorbells(home.path()) != left, 10000);
     next->terminate();
     QVERIFY(next->waitForFinished(10000));
-    QCOMPARE(bells(home.path()), QStringList());
+    QCOMPARE(doorbells(home.path()), QStringList());
 }
 
 VELMORA_TEST_MAIN(LumetraTest)

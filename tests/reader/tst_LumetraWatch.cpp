@@ -621,7 +621,7 @@ void LumetraWatchTest::uninstallEndsTheListener()
     const auto listener = startListener(product, desktop);
 
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     Klarex::Form1 window(*settings_, boxes);
     QVERIFY(window.load());
     window.show();

@@ -73,7 +73,7 @@ void OpenReaderTest::lockThatCannotBeHadIsToldOf()
     }
     Lumetra::OpenReader open(product_);
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     const bool shows = open.claimReturn(boxes);
     qputenv("XDG_CACHE_HOME", cache);
     QVERIFY(!shows);

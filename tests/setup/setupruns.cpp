@@ -30,7 +30,7 @@ Installer::Form2 *finishWindow()
 void runSetup(SettingsStore &settings, const QString &productFolder, bool desktop, const QString &told)
 {
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, productFolder);
     QVERIFY(start->load());
     start->show();
@@ -48,7 +48,7 @@ void runSetup(SettingsStore &settings, const QString &productFolder, bool deskto
 QStringList runUninstall(SettingsStore &settings)
 {
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     Klarex::Form1 uninstaller(settings, boxes);
     if (!uninstaller.load())
         return {};

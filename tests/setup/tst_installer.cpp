@@ -172,7 +172,7 @@ void InstallerTest::setup()
     const QList<Shortcut> shortcuts = shortcutsOf(desktop);
 
     ScriptedMessageBoxes boxes;
-    boxes.answerWith([&](const Ui::Message &) {
+    boxes.answerWith([&](const Look::Message &) {
         // While the completion message is up: every shortcut is there, "desktop"
         // is written when asked for, the install marker is not yet.
         [&] {
@@ -181,7 +181,7 @@ void InstallerTest::setup()
             QCOMPARE(setting(settings, QStringLiteral("desktop")), desktop ? QStringLiteral("1") : QString());
             QCOMPARE(setting(settings, QStringLiteral("OKNG")), QString());
         }();
-        return Ui::Answer::Ok;
+        return Look::Answer::Ok;
     });
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, product);
     QVERIFY(start->load());
@@ -196,11 +196,11 @@ void InstallerTest::setup()
     QTRY_VERIFY(!finish);
 
     QCOMPARE(boxes.shown().size(), 1);
-    const Ui::Message &message = boxes.shown()[0].message;
+    const Look::Message &message = boxes.shown()[0].message;
     QCOMPARE(message.title, Title);
     QCOMPARE(message.text, Done);
-    QCOMPARE(message.icon, Ui::Icon::None);
-    QCOMPARE(message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(message.icon, Look::Icon::None);
+    QCOMPARE(message.buttons, Look::Buttons::Ok);
 
     QCOMPARE(setting(settings, QStringLiteral("OKNG")), QStringLiteral("1"));
     QCOMPARE(setting(settings, QStringLiteral("desktop")), desktop ? QStringLiteral("1") : QString());
@@ -296,15 +296,15 @@ void InstallerTest::refusedWhenDone()
     const QByteArray stored = TestSupport::readFile(settings.fileFor(TestSupport::Tavo));
 
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     Installer::Form1 start(settings, boxes, QStringLiteral("/opt/velmora/"));
     QVERIFY(!start.load());
     QVERIFY(!start.isVisible());
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].message.title, Title);
     QCOMPARE(boxes.shown()[0].message.text, AlreadyDone);
-    QCOMPARE(boxes.shown()[0].message.icon, Ui::Icon::None);
-    QCOMPARE(boxes.shown()[0].message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(boxes.shown()[0].message.icon, Look::Icon::None);
+    QCOMPARE(boxes.shown()[0].message.buttons, Look::Buttons::Ok);
     QCOMPARE(user.files(), before);
     QCOMPARE(TestSupport::readFile(settings.fileFor(TestSupport::Tavo)), stored);
 }
@@ -316,7 +316,7 @@ void InstallerTest::refusedWithoutProductFolder()
     UserFolders user;
     SettingsStore settings(user.config());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     Installer::Form1 start(settings, boxes, QString());
     QVERIFY(!start.load());
     QVERIFY(!start.isVisible());
@@ -325,7 +325,7 @@ void InstallerTest::refusedWithoutProductFolder()
     QCOMPARE(boxes.shown()[0].message.text,
              QStringLiteral("このフォルダの名前は読み取れないため、セットアップできません。\r\n"
                             "フォルダの名前を変えてから、もう一度実行してください。"));
-    QCOMPARE(boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(boxes.shown()[0].message.icon, Look::Icon::Exclamation);
     QCOMPARE(user.files(), QStringList());
 }
 
@@ -334,7 +334,7 @@ void InstallerTest::refusedOnScreen()
     UserFolders user;
     SettingsStore settings(user.config());
     settings.WriteSetting(TestSupport::tavoKey(QStringLiteral("OKNG")), QStringLiteral("1"));
-    Ui::DesktopMessageBoxes boxes;
+    Look::DesktopMessageBoxes boxes;
     Installer::Form1 start(settings, boxes, QStringLiteral("/opt/velmora/"));
 
     bool seen = false;
@@ -398,7 +398,7 @@ void InstallerTest::stoppedDuringCompletionMessage()
     SettingsStore settings(user.config());
     ScriptedMessageBoxes boxes;
     bool looked = false;
-    boxes.answerWith([&](const Ui::Message &) {
+    boxes.answerWith([&](const Look::Message &) {
         looked = true;
         [&] {
             QCOMPARE(setting(settings, QStringLiteral("desktop")), QStringLiteral("1"));
@@ -410,12 +410,12 @@ void InstallerTest::stoppedDuringCompletionMessage()
             QVERIFY(again.load());
 
             ScriptedMessageBoxes klarexBoxes;
-            klarexBoxes.answer(Ui::Answer::Ok);
+            klarexBoxes.answer(Look::Answer::Ok);
             Klarex::Form1 klarex(settings, klarexBoxes);
             QVERIFY(!klarex.load());
             QCOMPARE(klarexBoxes.texts(), QStringList{QStringLiteral("インストールされていません。")});
         }();
-        return Ui::Answer::Ok;
+        return Look::Answer::Ok;
     });
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
     QVERIFY(start->load());
@@ -490,7 +490,7 @@ void InstallerTest::keyboardOnly()
     UserFolders user;
     SettingsStore settings(user.config());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QPointer<Installer::Form1> start = new Installer::Form1(settings, boxes, QStringLiteral("/opt/velmora/"));
     QVERIFY(start->load());
     start->show();
@@ -523,7 +523,7 @@ void InstallerTest::enterOnTheCheckBoxFinishes()
     UserFolders user;
     SettingsStore settings(user.config());
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     QPointer<Installer::Form2> finish = new Installer::Form2(settings, boxes, QStringLiteral("/opt/velmora/"));
     finish->show();
     QApplication::setActiveWindow(finish);

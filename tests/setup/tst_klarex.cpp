@@ -75,7 +75,7 @@ struct Run
 void press(SettingsStore &settings, Run &run, bool execute)
 {
     if (execute)
-        run.boxes.answer(Ui::Answer::Ok);
+        run.boxes.answer(Look::Answer::Ok);
     Klarex::Form1 window(settings, run.boxes);
     QSignalSpy ended(&window, &Klarex::Form1::endProgram);
     QVERIFY(window.load());
@@ -90,8 +90,8 @@ void checkCompletionMessage(const Run &run)
     QCOMPARE(run.boxes.shown().size(), 1);
     QCOMPARE(run.boxes.shown()[0].message.title, Title);
     QCOMPARE(run.boxes.shown()[0].message.text, Done);
-    QCOMPARE(run.boxes.shown()[0].message.icon, Ui::Icon::None);
-    QCOMPARE(run.boxes.shown()[0].message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(run.boxes.shown()[0].message.icon, Look::Icon::None);
+    QCOMPARE(run.boxes.shown()[0].message.buttons, Look::Buttons::Ok);
 }
 
 }
@@ -181,15 +181,15 @@ void KlarexTest::notInstalled()
     const QMap<QString, QByteArray> before = fixture.files();
 
     ScriptedMessageBoxes boxes;
-    boxes.answer(Ui::Answer::Ok);
+    boxes.answer(Look::Answer::Ok);
     Klarex::Form1 window(fixture.settings, boxes);
     QVERIFY(!window.load());
     QVERIFY(!window.isVisible());
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].message.title, Title);
     QCOMPARE(boxes.shown()[0].message.text, NotInstalled);
-    QCOMPARE(boxes.shown()[0].message.icon, Ui::Icon::None);
-    QCOMPARE(boxes.shown()[0].message.buttons, Ui::Buttons::Ok);
+    QCOMPARE(boxes.shown()[0].message.icon, Look::Icon::None);
+    QCOMPARE(boxes.shown()[0].message.buttons, Look::Buttons::Ok);
     QCOMPARE(fixture.files(), before);
 }
 
@@ -393,7 +393,7 @@ void KlarexTest::whatCannotGoIsNamed()
     QCOMPARE(run.boxes.texts(), QStringList{QStringLiteral("次のものを削除できませんでした。\r\n")
                                             + named.replace(u'~', fixture.user.home())
                                             + QStringLiteral("\r\n原因を取り除いてから、もう一度アンインストールを実行してください。")});
-    QCOMPARE(run.boxes.shown()[0].message.icon, Ui::Icon::Exclamation);
+    QCOMPARE(run.boxes.shown()[0].message.icon, Look::Icon::Exclamation);
     QVERIFY(!QFileInfo::exists(fixture.user.group() + QStringLiteral("/Lumetra.lnk")));
     QVERIFY(!QFileInfo::exists(fixture.user.startup() + QStringLiteral("/Lumetra.lnk")));
     QCOMPARE(fixture.value(QStringLiteral("OKNG")), QStringLiteral("1"));

@@ -7,9 +7,9 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes()
     checkAllAnswered();
 }
 
-void ScriptedMessageBoxes::answer(Ui::Answer answer)
+void ScriptedMessageBoxes::answer(Look::Answer answer)
 {
-    queue_.enqueue([answer](const Ui::Message &) { return answer; });
+    queue_.enqueue([answer](const Look::Message &) { return answer; });
 }
 
 void ScriptedMessageBoxes::answerWith(Responder responder)
@@ -17,15 +17,15 @@ void ScriptedMessageBoxes::answerWith(Responder responder)
     queue_.enqueue(std::move(responder));
 }
 
-Ui::Answer ScriptedMessageBoxes::show(QWidget *parent, const Ui::Message &message)
+Look::Answer ScriptedMessageBoxes::show(QWidget *parent, const Look::Message &message)
 {
     shown_.append({message, parent});
     if (queue_.isEmpty()) {
         const QString what = QStringLiteral("unexpected message box \"%1\": %2").arg(message.title, message.text);
         QTest::qFail(what.toUtf8().constData(), __FILE__, __LINE__);
-        return message.buttons == Ui::Buttons::Ok ? Ui::Answer::Ok
-             : message.buttons == Ui::Buttons::YesNo ? Ui::Answer::No
-                                                     : Ui::Answer::Cancel;
+        return message.buttons == Look::Buttons::Ok ? Look::Answer::Ok
+             : message.buttons == Look::Buttons::YesNo ? Look::Answer::No
+                                                     : Look::Answer::Cancel;
     }
     return queue_.dequeue()(message);
 }

@@ -11,23 +11,23 @@
 // Answers message boxes from a queue and records every box shown. A box that no
 // answer was queued for fails the running test, and so does an answer still
 // queued when the object goes (or when checkAllAnswered() is called).
-class ScriptedMessageBoxes final : public Ui::MessageBoxes
+class ScriptedMessageBoxes final : public Look::MessageBoxes
 {
 public:
     struct Shown
     {
-        Ui::Message message;
+        Look::Message message;
         QPointer<QWidget> parent;
     };
     // Called while the box is "up", to look at the state of things at that moment.
-    using Responder = std::function<Ui::Answer(const Ui::Message &)>;
+    using Responder = std::function<Look::Answer(const Look::Message &)>;
 
     ~ScriptedMessageBoxes() override;
 
-    void answer(Ui::Answer answer);
+    void answer(Look::Answer answer);
     void answerWith(Responder responder);
 
-    Ui::Answer show(QWidget *parent, const Ui::Message &message) override;
+    Look::Answer show(QWidget *parent, const Look::Message &message) override;
 
     const QList<Shown> &shown() const { return shown_; }
     // The texts of the boxes shown so far, in order.

@@ -71,7 +71,7 @@ QByteArray readFile(const QString &path);
     {                                                 \
         TestSupport::isolateFromHome();               \
         QApplication app(argc, argv);                 \
-        Ui::setUpApplication(app);                    \
+        Look::setUpApplication(app);                    \
         TestSupport::endModalsOfFailedTests();        \
         TestObject test;                              \
         QTEST_SET_MAIN_SOURCE_PATH                    \
@@ -88,7 +88,7 @@ QByteArray readFile(const QString &path);
         qputenv("QT_QPA_PLATFORM", "xcb");            \
         TestSupport::isolateFromHome();               \
         QApplication app(argc, argv);                 \
-        Ui::setUpApplication(app);                    \
+        Look::setUpApplication(app);                    \
         TestSupport::endModalsOfFailedTests();        \
         TestObject test;                              \
         return QTest::qExec(&test, argc, argv);       \

@@ -21,15 +21,15 @@ private slots:
 
 namespace {
 
-const Ui::Message YesNo{QStringLiteral("Velmora"), QStringLiteral("よろしいですか？"), Ui::Icon::None,
-                        Ui::Buttons::YesNo};
+const Look::Message YesNo{QStringLiteral("Velmora"), QStringLiteral("よろしいですか？"), Look::Icon::None,
+                        Look::Buttons::YesNo};
 
 }
 
 // A box that Escape and its close box cannot end.
 void ModalFailures::failsInAYesNoBox()
 {
-    Ui::DesktopMessageBoxes boxes;
+    Look::DesktopMessageBoxes boxes;
     TestSupport::whenModalAppears([](QWidget *) { QFAIL("on purpose, in a Yes/No box"); });
     boxes.show(nullptr, YesNo);
 }
@@ -41,9 +41,9 @@ void ModalFailures::failsInADialogAndAsksOn()
     QDialog dialog;
     TestSupport::whenModalAppears([](QWidget *) { QFAIL("on purpose, in a dialog"); });
     dialog.exec();
-    Ui::DesktopMessageBoxes boxes;
-    boxes.show(&dialog, {QStringLiteral("Velmora"), QStringLiteral("保存しますか？"), Ui::Icon::None,
-                         Ui::Buttons::YesNoCancel});
+    Look::DesktopMessageBoxes boxes;
+    boxes.show(&dialog, {QStringLiteral("Velmora"), QStringLiteral("保存しますか？"), Look::Icon::None,
+                         Look::Buttons::YesNoCancel});
 }
 
 void ModalFailures::failsInANestedBox()
@@ -51,7 +51,7 @@ void ModalFailures::failsInANestedBox()
     QDialog dialog;
     TestSupport::whenModalAppears([](QWidget *outer) {
         TestSupport::whenModalAppears([](QWidget *) { QFAIL("on purpose, in a box over a dialog"); });
-        Ui::DesktopMessageBoxes boxes;
+        Look::DesktopMessageBoxes boxes;
         boxes.show(outer, YesNo);
     });
     dialog.exec();

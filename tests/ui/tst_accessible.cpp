@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace Velmo;
+
 namespace {
 
 // The controls whose name a screen reader speaks.

@@ -30,8 +30,8 @@ private slots:
         QFETCH(QColor, background);
         QFETCH(Tone, tone);
         QFETCH(bool, keepsHue);
-        const QColor colour = Ui::dayColour(tone, background, Qt::black);
-        QVERIFY2(Ui::contrastRatio(colour, background) >= Ui::DayToneContrast, qPrintable(colour.name()));
+        const QColor colour = Look::dayColour(tone, background, Qt::black);
+        QVERIFY2(Look::contrastRatio(colour, background) >= Look::DayToneContrast, qPrintable(colour.name()));
         if (!keepsHue)
             return;
         if (tone == Tone::Holiday)
@@ -42,9 +42,9 @@ private slots:
 
     void ratio()
     {
-        QCOMPARE(Ui::contrastRatio(Qt::black, Qt::white), 21.0);
-        QCOMPARE(Ui::contrastRatio(Qt::white, Qt::white), 1.0);
-        QCOMPARE(Ui::dayColour(Tone::Weekday, Qt::white, QColor(0x12, 0x34, 0x56)), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(Look::contrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(Look::contrastRatio(Qt::white, Qt::white), 1.0);
+        QCOMPARE(Look::dayColour(Tone::Weekday, Qt::white, QColor(0x12, 0x34, 0x56)), QColor(0x12, 0x34, 0x56));
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+using namespace Velmo;
+
 namespace {
 
 QImage pixels(QWidget *control)

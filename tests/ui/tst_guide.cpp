@@ -34,8 +34,8 @@ void GuideTest::marks()
     QFETCH(QString, markdown);
     QFETCH(QString, forWindows);
     QFETCH(QString, forLinux);
-    QCOMPARE(Ui::guideFor(markdown, QStringLiteral("windows")), forWindows);
-    QCOMPARE(Ui::guideFor(markdown, QStringLiteral("linux")), forLinux);
+    QCOMPARE(Look::guideFor(markdown, QStringLiteral("windows")), forWindows);
+    QCOMPARE(Look::guideFor(markdown, QStringLiteral("linux")), forLinux);
 }
 
 void GuideTest::eachSystemItsOwn_data()
@@ -52,7 +52,7 @@ void GuideTest::eachSystemItsOwn()
 {
     QFETCH(QString, system);
     QFETCH(QStringList, foreign);
-    const QString guide = Ui::guideFor(QString::fromUtf8(TestSupport::readFile(QStringLiteral(GUIDE))), system);
+    const QString guide = Look::guideFor(QString::fromUtf8(TestSupport::readFile(QStringLiteral(GUIDE))), system);
     QVERIFY(!guide.contains(u"<!--"));
     for (const QString &word : foreign)
         QVERIFY2(!guide.contains(word), qPrintable(word));

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QWindow>
 
-using Ui::Answer;
-using Ui::Buttons;
+using Look::Answer;
+using Look::Buttons;
 
-Q_DECLARE_METATYPE(Ui::Answer)
-Q_DECLARE_METATYPE(Ui::Buttons)
+Q_DECLARE_METATYPE(Look::Answer)
+Q_DECLARE_METATYPE(Look::Buttons)
 
 namespace {
 
@@ -69,7 +69,7 @@ void tst_messageboxes::answers()
     QFETCH(bool, staysOpen);
     QFETCH(Answer, answer);
 
-    Ui::DesktopMessageBoxes boxes;
+    Look::DesktopMessageBoxes boxes;
     bool shown = false;
     bool open = false;
     TestSupport::whenModalAppears([&](QWidget *modal) {
@@ -109,7 +109,7 @@ void tst_messageboxes::answers()
         }
     });
     const Answer given = boxes.show(nullptr, {QStringLiteral("Velmora"), QStringLiteral("よろしいですか？"),
-                                              Ui::Icon::None, buttons});
+                                              Look::Icon::None, buttons});
     QVERIFY(shown);
     QCOMPARE(open, staysOpen);
     QCOMPARE(given, answer);

@@ -14,6 +14,7 @@
 #include <qt_windows.h>
 
 using namespace Qt::StringLiterals;
+using namespace Velmo;
 
 namespace {
 
@@ -106,7 +107,7 @@ private slots:
         if (dpi == 0)
             QSKIP("run by drawnRight() at each resolution");
         QCOMPARE(qRound(QGuiApplication::primaryScreen()->devicePixelRatio() * 96), dpi);
-        // The product's style, below the look that shows focus (Ui::setUpApplication).
+        // The product's style, below the look that shows focus (Look::setUpApplication).
         auto *look = qobject_cast<QProxyStyle *>(QApplication::style());
         QVERIFY(look);
         QCOMPARE(look->baseStyle()->name(), u"windowsvista"_s);

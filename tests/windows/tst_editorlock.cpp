@@ -11,6 +11,7 @@
 #include <QThread>
 
 using namespace Qt::StringLiterals;
+using Velmo::SingleEditor;
 
 // The editor's lock on Windows: the lock's file open for writing, which the system
 // refuses to every other writer until the editor ends, however it ends.
@@ -101,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::newRow("a folder with files at the lock's place") << u"folder with files"_s;
-        QTest::newRow("a lock whose note names a bell that nobody rings") << u"no bell"_s;
+        QTest::newRow("a lock whose note names a doorbell that nobody rings") << u"no doorbell"_s;
     }
 
     void startThatCannotRunSaysWhy()
@@ -124,7 +125,7 @@ private slots:
         }
         SingleEditor editor(product.path());
         ScriptedMessageBoxes boxes;
-        boxes.answer(Ui::Answer::Ok);
+        boxes.answer(Look::Answer::Ok);
         QVERIFY(!editor.claim(boxes));
         QCOMPARE(boxes.texts(), QStringList{expected});
     }

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 using namespace Qt::StringLiterals;
+using namespace Velmo;
 
 namespace {
 
@@ -162,7 +163,7 @@ private slots:
         press(VK_RETURN);
         QTRY_VERIFY(window.findChildren<frmAddSuke *>().isEmpty());
 
-        editor.boxes.answer(Ui::Answer::No);
+        editor.boxes.answer(Look::Answer::No);
         press('S', true);
         QTRY_COMPARE(editor.boxes.texts(), QStringList{u"スケジュールデータを書き込みます。\r\nよろしいですか？"_s});
     }

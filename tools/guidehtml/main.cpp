@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "guidehtml: %s: %s\n", qPrintable(arguments[2]), qPrintable(guide.errorString()));
         return 1;
     }
-    const QString markdown = Ui::guideFor(QString::fromUtf8(guide.readAll()), arguments[1]);
+    const QString markdown = Look::guideFor(QString::fromUtf8(guide.readAll()), arguments[1]);
     if (!write(arguments[3], markdown.toUtf8()))
         return 1;
     if (arguments.size() == 4)
@@ -49,8 +49,8 @@ int main(int argc, char **argv)
     font.setFamilies({QStringLiteral("Meiryo"), QStringLiteral("Yu Gothic"), QStringLiteral("MS PGothic")});
     font.setPointSize(10);
     document.setDefaultFont(font);
-    document.setMarkdown(Ui::readableGuide(markdown));
-    Ui::addHeadingAnchors(document);
+    document.setMarkdown(Look::readableGuide(markdown));
+    Look::addHeadingAnchors(document);
     document.setMetaInformation(QTextDocument::DocumentTitle, document.begin().text());
 
     return write(arguments[4], document.toHtml().toUtf8()) ? 0 : 1;

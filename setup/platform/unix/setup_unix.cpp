@@ -147,7 +147,7 @@ QString autostartDescription()
 void endReturnListener()
 {
     // Reached, the listener gives way and ends: no process is signalled, and
-    // nobody but this user can have written the note that names its bell.
+    // nobody but this user can have written the note that names its doorbell.
     ReachableLock lock(LockPlaces::listener(), ReturnStart::Listener);
     lock.claim(EndListenerMs);
 }

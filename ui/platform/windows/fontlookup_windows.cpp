@@ -2,7 +2,7 @@
 
 #include <QFontInfo>
 
-namespace Ui {
+namespace Look {
 
 FontLookUp::FontLookUp()
     : thread_([] {

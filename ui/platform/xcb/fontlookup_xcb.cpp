@@ -2,7 +2,7 @@
 
 // Measured against the same reader with the thread, interleaved: a start some 1 %
 // quicker without it, in 1 % less memory.
-namespace Ui {
+namespace Look {
 
 FontLookUp::FontLookUp() = default;
 FontLookUp::~FontLookUp() = default;

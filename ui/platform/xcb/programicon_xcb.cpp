@@ -8,7 +8,7 @@ namespace WindowSystem {
 
 QIcon programIcon()
 {
-    return Ui::drawnPicture(QStringLiteral(":/icon"));
+    return Look::drawnPicture(QStringLiteral(":/icon"));
 }
 
 void showProgramIcon()

@@ -45,7 +45,7 @@ bool peerIsThisUser(int fd)
 }
 
 // The sockets of this user in `folder` whose names begin with `prefix`.
-void removeBells(const QString &folder, const QString &prefix)
+void removeDoorbells(const QString &folder, const QString &prefix)
 {
     const QStringList names = QDir(folder).entryList({prefix + QStringLiteral("-*")},
                                                      QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -59,10 +59,10 @@ void removeBells(const QString &folder, const QString &prefix)
 
 }
 
-struct Doorbell::Bell
+struct Doorbell::Wiring
 {
-    Bell(int fd, QByteArray path) : fd(fd), path(std::move(path)), notifier(fd, QSocketNotifier::Read) {}
-    ~Bell()
+    Wiring(int fd, QByteArray path) : fd(fd), path(std::move(path)), notifier(fd, QSocketNotifier::Read) {}
+    ~Wiring()
     {
         notifier.setEnabled(false);
         ::close(fd);
@@ -100,7 +100,7 @@ QString Doorbell::listen(const QString &prefix)
     const QString folder = LockPlaces::runtimeFolder();
     if (folder.isEmpty())
         return {};
-    removeBells(folder, prefix);
+    removeDoorbells(folder, prefix);
     const QString name = Platform::fileInFolder(
         folder, prefix + u'-' + QString::number(QRandomGenerator::system()->generate64(), 16));
     sockaddr_un address;
@@ -113,13 +113,13 @@ QString Doorbell::listen(const QString &prefix)
         ::close(fd);
         return {};
     }
-    bell_ = std::make_unique<Bell>(fd, QFile::encodeName(name));
+    wiring_ = std::make_unique<Wiring>(fd, QFile::encodeName(name));
     if (::listen(fd, SOMAXCONN) != 0) {
-        bell_.reset();
+        wiring_.reset();
         return {};
     }
-    connect(&bell_->notifier, &QSocketNotifier::activated, this, [this] {
-        if (bell_->answer())
+    connect(&wiring_->notifier, &QSocketNotifier::activated, this, [this] {
+        if (wiring_->answer())
             emit rung();
     });
     return name;

@@ -10,13 +10,13 @@
 // which resets itself as it wakes the holder, and the answer, which the holder sets
 // from its event loop. Qt Network, with the system libraries it brings, stays out
 // of the programs' start.
-struct Doorbell::Bell
+struct Doorbell::Wiring
 {
-    Bell(HANDLE ring, HANDLE answer)
+    Wiring(HANDLE ring, HANDLE answer)
         : ring(ring), answer(answer), notifier(ring)
     {
     }
-    ~Bell()
+    ~Wiring()
     {
         notifier.setEnabled(false);
         CloseHandle(ring);
@@ -60,7 +60,7 @@ Doorbell::Doorbell(QObject *parent)
 
 Doorbell::~Doorbell() = default;
 
-// Named events go with their last handle: no bell outlives its holder.
+// Named events go with their last handle: no doorbell outlives its holder.
 QString Doorbell::listen(const QString &prefix)
 {
     const QString name = QStringLiteral("Local\\") + prefix + u'-'
@@ -72,9 +72,9 @@ QString Doorbell::listen(const QString &prefix)
             CloseHandle(ring);
         return {};
     }
-    bell_ = std::make_unique<Bell>(ring, answer);
-    connect(&bell_->notifier, &QWinEventNotifier::activated, this, [this] {
-        SetEvent(bell_->answer);
+    wiring_ = std::make_unique<Wiring>(ring, answer);
+    connect(&wiring_->notifier, &QWinEventNotifier::activated, this, [this] {
+        SetEvent(wiring_->answer);
         emit rung();
     });
     return name;
