@@ -1,4 +1,5 @@
 #include "look.h"
+#include "platform/keyboardfocus.h"
 #include "platform/programicon.h"
 #include "platform/windowframe.h"
 
@@ -93,6 +94,46 @@ private:
     } windowsShown_;
 };
 
+// A window of the program that goes while it has the keyboard, as a dialog that
+// closes, hands it to the window it stood over at once: an X window manager would
+// in its own time, and a key pressed meanwhile would go nowhere. Two dialogs that
+// go together hand it on twice, the last time to the window under both.
+class KeyboardToWindowBelow final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::WindowActivate && type != QEvent::Hide) || !watched->isWidgetType()
+            || !static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (type == QEvent::WindowActivate) {
+            keyboard_ = window;
+            return false;
+        }
+        // The window itself, or one that went a moment before over it.
+        const QWidget *over = keyboard_;
+        while (over && over != window)
+            over = over->parentWidget();
+        if (!over)
+            return false;
+        QWidget *below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        keyboard_ = below;
+        if (below && below->isVisible())
+            WindowSystem::giveKeyboardNow(*below);
+        return false;
+    }
+
+private:
+    // The window that last had the keyboard: as a window goes the program already
+    // holds none as active.
+    QPointer<QWidget> keyboard_;
+};
+
 }
 
 void setUpApplication(QApplication &app)
@@ -115,6 +156,7 @@ void setUpApplication(QApplication &app)
     QApplication::setStyle(new VisibleFocusStyle(QApplication::style()->name()));
     WindowSystem::showProgramIcon();
     installAccessibleInterfaces();
+    app.installEventFilter(new KeyboardToWindowBelow(&app));
 }
 
 QIcon drawnPicture(const QString &folder)

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 using namespace Velmo;
@@ -85,6 +86,7 @@ private slots:
     void messageBoxCaptionShown();
     void enterAtStart();
     void focusBackAfterDeletion();
+    void focusBackWhileWindowManagerBusy();
 };
 
 void DesktopTest::init()
@@ -375,6 +377,49 @@ void DesktopTest::focusBackAfterDeletion()
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("the keyboard went nowhere after closes ") + lost.join(u' ')));
     // Seven of the twenty closes were "削除".
     QCOMPARE(editor.module().ScheduleBook.row(1).key(), QStringLiteral("20000608"));
+}
+
+// The window manager held up as both deletion dialogs go, as on a loaded machine:
+// Del pressed before it is back still reaches the main window, which has taken
+// the keyboard itself. The pointer lies off every window, where a keyboard that
+// went nowhere would not find the main window by chance.
+void DesktopTest::focusBackWhileWindowManagerBusy()
+{
+    EditorTest::EditorFixture editor;
+    editor.writeDataFile({{"20000601"}, {"20000602"}});
+    frmMain &window = editor.start();
+    QTRY_VERIFY(WindowManager::hasInputFocus(window));
+    QVERIFY(WindowManager::movePointerTo(QPoint(0, 0)));
+
+    std::unique_ptr<WindowManager::Busy> busy;
+    bool closed = false;
+    TestSupport::whenModalAppears([&](QWidget *deletion) {
+        TestSupport::whenModalAppears([&](QWidget *check) {
+            QTRY_VERIFY(WindowManager::hasInputFocus(*check));
+            busy = std::make_unique<WindowManager::Busy>();
+            QVERIFY2(busy->paused(), "the test command names no window manager to hold up (XSERVER_WM_PID)");
+            QVERIFY(WindowManager::pressKeys({QStringLiteral("Escape")}));
+        });
+        QTRY_VERIFY(WindowManager::hasInputFocus(*deletion));
+        QVERIFY(WindowManager::typeText(QStringLiteral("20000601")));
+        QVERIFY(WindowManager::pressKeys({QStringLiteral("Return")}));
+        QTRY_VERIFY(!deletion->isVisible());
+        closed = true;
+    });
+    QVERIFY(WindowManager::pressKeys({QStringLiteral("Delete")}));
+    QVERIFY(QTest::qWaitFor([&] { return closed; }, 5000));
+    QVERIFY(busy);
+
+    bool openedAgain = false;
+    TestSupport::whenModalAppears([&](QWidget *deletion) {
+        openedAgain = true;
+        deletion->close();
+    });
+    // Sent once this returns: where the key went is settled before the window
+    // manager goes on.
+    QVERIFY(WindowManager::pressKeys({QStringLiteral("Delete")}));
+    busy.reset();
+    QVERIFY2(QTest::qWaitFor([&] { return openedAgain; }, 3000), "Del pressed while the window manager was busy went nowhere");
 }
 
 VELMORA_DESKTOP_TEST_MAIN(DesktopTest)

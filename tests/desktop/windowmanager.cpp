@@ -1,5 +1,6 @@
 #include "windowmanager.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -8,6 +9,8 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+
+#include <signal.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +234,28 @@ bool xdotool(const QStringList &arguments)
 
 }
 
+Busy::Busy() : process_(qEnvironmentVariableIntValue("XSERVER_WM_PID"))
+{
+    if (process_ <= 0 || ::kill(pid_t(process_), SIGSTOP) != 0)
+        return;
+    // Stopped once the system says so, not when the signal is sent.
+    QFile status(QStringLiteral("/proc/%1/stat").arg(process_));
+    paused_ = QTest::qWaitFor([&] {
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = status.readAll();
+        status.close();
+        // The state follows the program's name, which is in parentheses.
+        return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+    }, 5000);
+}
+
+Busy::~Busy()
+{
+    if (process_ > 0)
+        ::kill(pid_t(process_), SIGCONT);
+}
+
 bool pressKeys(const QStringList &keys)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
@@ -239,6 +264,11 @@ bool pressKeys(const QStringList &keys)
 bool typeText(const QString &text)
 {
     return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+}
+
+bool movePointerTo(const QPoint &place)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y())});
 }
 
 QFont titleFont()

@@ -5,6 +5,7 @@
 // title. For tests that run on the xcb platform under openbox.
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QStringList>
 
@@ -41,6 +42,9 @@ bool pressKeys(const QStringList &keys);
 // Types `text` on that keyboard the same way, one key per character.
 bool typeText(const QString &text);
 
+// Moves the X server's pointer to `place` on the screen.
+bool movePointerTo(const QPoint &place);
+
 // A panel along one edge of the screen that keeps `thickness` pixels for itself,
 // as a desktop's task bar does, so that the window manager leaves that strip out
 // of the available area. It goes with the object.
@@ -54,6 +58,24 @@ public:
 
 private:
     uint32_t window_;
+};
+
+// Keeps the window manager from doing anything while it lives, as a window
+// manager busy elsewhere on a loaded machine does: the X server goes on, and what
+// the window manager is asked for waits. The test command names the window
+// manager's process (XSERVER_WM_PID); paused() is false without one.
+class Busy
+{
+public:
+    Busy();
+    ~Busy();
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+    bool paused() const { return paused_; }
+
+private:
+    qint64 process_ = 0;
+    bool paused_ = false;
 };
 
 // The font of openbox's stock configuration for window titles (sans, 8 points,
