@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,8 +62,7 @@ QMenu *namedMenu(QMenu *menu, const QString &name)
 }
 
 frmMain::frmMain(Module1 &module, QWidget *parent)
-    : QMainWindow(parent), module_(module), workspace_(new QMdiArea(this)),
-      helpFolder_(Platform::productFolder())
+    : QMainWindow(parent), module_(module), workspace_(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     // The window manager tells the frame, for centring the window, while the rest
@@ -296,14 +296,9 @@ void frmMain::ArrangeDateList()
     }
 }
 
-void frmMain::setHelpFolder(const QString &folder)
-{
-    helpFolder_ = folder;
-}
-
 QString frmMain::helpFilePath() const
 {
-    return Platform::fileInFolder(helpFolder_, QStringLiteral("velmo.hlp"));
+    return Platform::fileInFolder(QDir::currentPath(), QStringLiteral("velmo.hlp"));
 }
 
 void frmMain::ToolBar1ButtonClick(int index)
@@ -400,7 +395,7 @@ void frmMain::HelpContents()
     if (QFileInfo(path).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     else
-        frmHelp::open(this, Platform::fileInFolder(helpFolder_, Look::GuideFileName));
+        frmHelp::open(this, Platform::fileInFolder(QDir::currentPath(), Look::GuideFileName));
 }
 
 void frmMain::VersionInformation()

@@ -36,9 +36,9 @@ public:
     // when there is none or that step would reach past the part's edge.
     void addEditingWindow(QMdiSubWindow *window);
 
-    // The folder whose "velmo.hlp" (or, without it, the users' guide) the help
-    // command opens: the program's own folder unless set otherwise.
-    void setHelpFolder(const QString &folder);
+    // The "velmo.hlp" that the help command opens, or without it the users' guide
+    // beside it: in the editor's working folder, the product folder (main.cpp),
+    // where both ship beside the editor and its data file.
     QString helpFilePath() const;
 
     // Runs the command of toolbar button `index` (1 to 7, separators counted);
@@ -95,7 +95,6 @@ private:
 
     Module1 &module_;
     QMdiArea *workspace_;
-    QString helpFolder_;
     bool centred_ = false;
     // The book as it was when the closing question was answered No.
     std::optional<ScheduleBook> declinedBook_;

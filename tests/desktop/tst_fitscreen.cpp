@@ -105,8 +105,7 @@ void FitScreenTest::editor()
     QPointer<frmVer> version = frmVer::open(&window);
     verifyFits(version);
     version->close();
-    const QString product = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    window.setHelpFolder(product);
+    QVERIFY(editor.placeGuide());
     window.HelpContents();
     QPointer<frmHelp> help = window.findChild<frmHelp *>();
     QVERIFY(help);

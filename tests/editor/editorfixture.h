@@ -16,7 +16,10 @@
 #include "testmain.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
@@ -128,6 +131,30 @@ public:
 
     // The working folder and "velmo.dat" in it.
     QString folder() const { return folder_.path(); }
+
+    // The users' guide, with its pictures, copied from the built product into the
+    // working folder, where the editor finds it as it does beside itself.
+    bool placeGuide() const
+    {
+        const QDir product(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"));
+        const QDir working(folder_.path());
+        // The guide, and on Windows the page made from it.
+        const QStringList guides = product.entryList({QStringLiteral("README.ja.*")}, QDir::Files);
+        if (!guides.contains(QStringLiteral("README.ja.md")))
+            return false;
+        for (const QString &guide : guides) {
+            if (!QFile::copy(product.filePath(guide), working.filePath(guide)))
+                return false;
+        }
+        QDirIterator pictures(product.filePath(QStringLiteral("docs")), QDir::Files, QDirIterator::Subdirectories);
+        while (pictures.hasNext()) {
+            const QString picture = pictures.next();
+            const QString copy = working.filePath(product.relativeFilePath(picture));
+            if (!working.mkpath(QFileInfo(copy).path()) || !QFile::copy(picture, copy))
+                return false;
+        }
+        return true;
+    }
     QString dataFilePath() const { return QDir(folder_.path()).filePath(QStringLiteral("velmo.dat")); }
     void writeDataFile(const QList<Day> &days) const { TestSupport::writeFile(dataFilePath(), dataFileBytes(days)); }
     void writeDataFile(const QByteArray &bytes) const { TestSupport::writeFile(dataFilePath(), bytes); }

@@ -152,7 +152,6 @@ private slots:
 #ifndef Q_OS_WIN
     void saveRefusesAnotherUsersLink();
 #endif
-    void helpPath_data();
     void helpPath();
     void helpOpensTheFileWhenItExists();
     void helpShowsTheGuide();
@@ -807,26 +806,13 @@ void tst_frmMain::saveRefusesAnotherUsersLink()
 }
 #endif
 
-void tst_frmMain::helpPath_data()
-{
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("path");
-    QTest::newRow("a drive root") << "/" << "/velmo.hlp";
-    QTest::newRow("a folder") << "/opt/velmora/" << "/opt/velmora/velmo.hlp";
-    QTest::newRow("a folder without its separator") << "/opt/velmora" << "/opt/velmora/velmo.hlp";
-}
-
+// The help file lies beside the data file, in the working folder: the product
+// folder, where the editor ships with it.
 void tst_frmMain::helpPath()
 {
-    QFETCH(QString, folder);
-    QFETCH(QString, path);
-
     EditorFixture editor;
     frmMain &window = editor.start();
-    QCOMPARE(window.helpFilePath(),
-             QCoreApplication::applicationDirPath() + QStringLiteral("/velmo.hlp"));
-    window.setHelpFolder(folder);
-    QCOMPARE(window.helpFilePath(), path);
+    QCOMPARE(window.helpFilePath(), QDir(editor.folder()).filePath(QStringLiteral("velmo.hlp")));
 }
 
 void tst_frmMain::helpOpensTheFileWhenItExists()
@@ -835,7 +821,6 @@ void tst_frmMain::helpOpensTheFileWhenItExists()
     frmMain &window = editor.start();
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-    window.setHelpFolder(editor.folder());
 
     // Neither a help file nor the guide: nothing is opened, nothing is said.
     QTest::keyClick(&window, Qt::Key_F1);
@@ -860,10 +845,8 @@ void tst_frmMain::helpShowsTheGuide()
 {
     EditorFixture editor;
     frmMain &window = editor.start();
-    const QString product = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QVERIFY2(QFileInfo::exists(product + QStringLiteral("/README.ja.md")), "the guide is not in the product folder");
-    QVERIFY(!QFileInfo::exists(product + QStringLiteral("/velmo.hlp")));
-    window.setHelpFolder(product);
+    QVERIFY2(editor.placeGuide(), "the guide is not in the product folder");
+    const QString product = editor.folder();
 
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_F1);
