@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
-#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
@@ -107,12 +106,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::WindowActivate && type != QEvent::Hide) || !watched->isWidgetType()
-            || !static_cast<QWidget *>(watched)->isWindow())
+        if ((type != QEvent::WindowActivate && type != QEvent::WindowDeactivate && type != QEvent::Hide)
+            || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
             return false;
         auto *window = static_cast<QWidget *>(watched);
         if (type == QEvent::WindowActivate) {
             keyboard_ = window;
+            return false;
+        }
+        if (type == QEvent::WindowDeactivate) {
+            // Left for another program while still shown: the keyboard is the
+            // user's, and none of ours takes it when the window goes later. (A
+            // window that goes is already hidden as it loses it.)
+            if (window == keyboard_ && !window->isHidden())
+                keyboard_ = nullptr;
             return false;
         }
         // The window itself, or one that went a moment before over it.
@@ -316,18 +323,6 @@ void takeBackKeyboard(QWidget &window)
 {
     window.raise();
     window.activateWindow();
-    QPointer<QWidget> target(&window);
-    for (const int after : {50, 200, 500, 1000}) {
-        QTimer::singleShot(after, &window, [target] {
-            // Asked again also where the program thinks it has the keyboard: the
-            // window manager may have given it to a window that went.
-            const QWidget *active = QApplication::activeWindow();
-            if (target && target->isVisible() && (!active || active == target) && !QApplication::activeModalWidget()) {
-                target->raise();
-                target->activateWindow();
-            }
-        });
-    }
 }
 
 void bringForward(QWidget &window)

@@ -17,8 +17,9 @@ namespace Look {
 inline const QString JapaneseFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 
 // Japanese locale and Qt's own Japanese texts (context menus, standard dialogs)
-// whatever the user's locale, the font substitutions, the window icon and the
-// windows' roles for screen readers. Call once, right after
+// whatever the user's locale, the font substitutions, the window icon, the
+// windows' roles for screen readers, and the keyboard handed at once to the window
+// below a window of the program that goes while it has it. Call once, right after
 // the QApplication is made.
 void setUpApplication(QApplication &app);
 
@@ -72,9 +73,8 @@ int widthForTitle(const QWidget &window);
 // the desktop keeps the focus from it, the window asks for attention instead.
 void bringForward(QWidget &window);
 
-// Gives `window` the keyboard back after dialogs over it closed: at once, and again
-// for a moment while no other window of the program has it, for a window manager
-// that is still busy with the windows that went may give it to none.
+// Makes `window` the active window again, in front, after dialogs over it closed.
+// (The keyboard came back to it as they went: setUpApplication() sees to that.)
 void takeBackKeyboard(QWidget &window);
 
 // The setup programs' windows: `label` centred above a centred row of `buttons`,

@@ -7,6 +7,7 @@
 #include "editorfixture.h"
 #include "frmAddSuke.h"
 #include "frmCheck.h"
+#include "frmVer.h"
 #include "installer/Form1.h"
 #include "installer/Form2.h"
 #include "klarex/Form1.h"
@@ -87,6 +88,7 @@ private slots:
     void enterAtStart();
     void focusBackAfterDeletion();
     void focusBackWhileWindowManagerBusy();
+    void focusLeftWithAnotherProgram();
 };
 
 void DesktopTest::init()
@@ -420,6 +422,22 @@ void DesktopTest::focusBackWhileWindowManagerBusy()
     QVERIFY(WindowManager::pressKeys({QStringLiteral("Delete")}));
     busy.reset();
     QVERIFY2(QTest::qWaitFor([&] { return openedAgain; }, 3000), "Del pressed while the window manager was busy went nowhere");
+}
+
+// A window of ours that goes after the user went on to another program, as the
+// version window closed by the program, leaves the keyboard with that program.
+void DesktopTest::focusLeftWithAnotherProgram()
+{
+    EditorTest::EditorFixture editor;
+    frmMain &window = editor.start();
+    QPointer<frmVer> version = frmVer::open(&window);
+    QTRY_VERIFY(WindowManager::hasInputFocus(*version));
+
+    WindowManager::OtherProgram other;
+    QVERIFY(other.takeKeyboard());
+    QTRY_VERIFY(!QApplication::activeWindow());
+    version->close();
+    QVERIFY2(other.hasInputFocus(), "a window of ours that went took the keyboard from another program");
 }
 
 VELMORA_DESKTOP_TEST_MAIN(DesktopTest)

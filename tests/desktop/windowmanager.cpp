@@ -234,6 +234,37 @@ bool xdotool(const QStringList &arguments)
 
 }
 
+OtherProgram::OtherProgram() : connection_(xcb_connect(nullptr, nullptr)), window_(xcb_generate_id(connection_))
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+}
+
+OtherProgram::~OtherProgram()
+{
+    xcb_destroy_window(connection_, window_);
+    xcb_disconnect(connection_);
+}
+
+bool OtherProgram::takeKeyboard()
+{
+    // Once the window manager has shown it: the focus goes only to a window in view.
+    return QTest::qWaitFor([&] {
+        std::free(xcb_request_check(connection_, xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_PARENT,
+                                                                             window_, XCB_CURRENT_TIME)));
+        return hasInputFocus();
+    }, 5000);
+}
+
+bool OtherProgram::hasInputFocus() const
+{
+    auto focus = reply(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus && focus->focus == window_;
+}
+
 Busy::Busy() : process_(qEnvironmentVariableIntValue("XSERVER_WM_PID"))
 {
     if (process_ <= 0 || ::kill(pid_t(process_), SIGSTOP) != 0)

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace WindowManager {
 
@@ -57,6 +58,25 @@ public:
     Panel &operator=(const Panel &) = delete;
 
 private:
+    uint32_t window_;
+};
+
+// A window of another program (a connection of its own to the X server) that
+// takes the keyboard, as the user's switching to another program does. It goes
+// with the object.
+class OtherProgram
+{
+public:
+    OtherProgram();
+    ~OtherProgram();
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+    // Whether the X server's keyboard focus is on its window; it asks for it first.
+    bool takeKeyboard();
+    bool hasInputFocus() const;
+
+private:
+    xcb_connection_t *connection_;
     uint32_t window_;
 };
 
