@@ -21,8 +21,8 @@ void frmDel::open(Module1 &module, const QString &key)
     // dialog runs, it takes the dialog with it.
     auto *dialog = new frmDel(module, key, module.MainWindow);
     dialog->exec();
-    // Both dialogs going at once can leave the keyboard with no window at all; the
-    // main window takes it back.
+    // Both dialogs went at once: the keyboard came back to the main window as they
+    // went, and the main window is made the active one again.
     if (module.MainWindow)
         Look::takeBackKeyboard(*module.MainWindow);
 }

@@ -156,8 +156,8 @@ void frmRepeat::open(Module1 &module, const QDate &start, const QStringList &ent
     // dialog runs, it takes the dialog with it.
     auto *dialog = new frmRepeat(module, module.MainWindow, start, entries, chosen);
     dialog->exec();
-    // The keyboard goes back to the editing window, whatever the desktop does as a
-    // dialog goes.
+    // The keyboard came back to the editing window as the dialog went; the main
+    // window is made the active one again, whatever the desktop does.
     if (module.MainWindow)
         Look::takeBackKeyboard(*module.MainWindow);
 }
