@@ -45,11 +45,16 @@ frmAddSuke::frmAddSuke(Module1 &module)
 
     auto *content = new QWidget(this);
     auto *layout = new QVBoxLayout(content);
-    addEntryFrames(content, layout, [this](QWidget *frame, int n, const QString &caption) {
+    int width = 0;
+    addEntryFrames(content, layout, [this, &width](QWidget *frame, int n, const QString &caption) {
         auto *box = new QLineEdit(frame);
         box->setObjectName(QStringLiteral("txtSuke%1").arg(n));
         box->setAccessibleName(caption);
-        box->setMinimumWidth(entryWidth(box));
+        // Measured once: the four boxes have one font, and measuring Japanese text
+        // lays it out.
+        if (width == 0)
+            width = entryWidth(box);
+        box->setMinimumWidth(width);
         // As long as a field of the data file reads back, so that an entry opened
         // and confirmed stays as it was.
         box->setMaxLength(DataFile::FieldLimit);

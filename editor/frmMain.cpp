@@ -240,13 +240,15 @@ void frmMain::load()
         if (window == calendar_)
             calendar_->lower();
     });
-    // Room beside the pane for one editing window and for every date of the month
-    // view, whatever the main window's size, so that none ever covers the list.
-    const QSize editing = frmAddSuke::windowSize(module_);
-    const QSize month = calendar_->minimumSizeHint();
-    const int frame = 2 * workspace_->frameWidth();
-    workspace_->setMinimumSize(std::max(editing.width(), month.width()) + frmDate::PaneWidth + frame,
-                               std::max({editing.height(), month.height(), int(frmDate::DesignedHeight)}) + frame);
+    // Room beside the pane for every date of the month view and for one editing
+    // window, whatever the main window's size, so that none ever covers the list.
+    // The editing window is measured once the main window is on screen: it takes a
+    // window made and thrown away, and no editing window opens before then.
+    keepRoomBesidePane(calendar_->minimumSizeHint());
+    Look::onceOnScreen(*this, [this] {
+        keepRoomBesidePane(frmAddSuke::windowSize(module_));
+        emit onScreen();
+    });
     pane->show();
     const bool calendarShown = module_.settings().ReadSetting(SettingNames::Calendar) != SettingNames::CalendarHidden;
     mnuCalendar->setChecked(calendarShown);
@@ -466,12 +468,22 @@ void frmMain::showEvent(QShowEvent *event)
     if (centred_)
         return;
     centred_ = true;
-    // On a small screen, or at a large scale, the room kept beside the date list for
-    // an editing window gives way, so that the main window fits the screen; what
-    // lies beyond the workspace's edge is scrolled to.
-    const QSize chrome = size() - workspace_->size();
-    workspace_->setMinimumSize(workspace_->minimumSize().boundedTo(Look::roomOnScreen(*this) - chrome));
+    // The room kept so far, as far as the screen allows.
+    keepRoomBesidePane({});
     Look::centreOnScreen(*this);
+}
+
+void frmMain::keepRoomBesidePane(QSize size)
+{
+    const int frame = 2 * workspace_->frameWidth();
+    const QSize needed(size.width() + frmDate::PaneWidth + frame,
+                       std::max(size.height(), int(frmDate::DesignedHeight)) + frame);
+    QSize room = workspace_->minimumSize().expandedTo(needed);
+    // On a small screen, or at a large scale, the room gives way, so that the main
+    // window fits the screen; what lies beyond the workspace's edge is scrolled to.
+    if (centred_)
+        room = room.boundedTo(Look::roomOnScreen(*this) - (this->size() - workspace_->size()));
+    workspace_->setMinimumSize(room);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

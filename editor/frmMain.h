@@ -55,6 +55,11 @@ public:
     // Shows or hides the month view, and remembers it for the next start.
     void ShowCalendar(bool shown);
 
+signals:
+    // The window is on screen for the first time, drawn, and keeps room beside the
+    // date list for an editing window.
+    void onScreen();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -67,6 +72,10 @@ private:
     // Places the date list pane at the workspace's right edge, from top to bottom,
     // and moves the editing windows out of its way.
     void ArrangeDateList();
+    // Makes the workspace large enough for a child window of `size` beside the
+    // pane, and for the pane; once the main window is shown, only as far as it
+    // still fits the screen.
+    void keepRoomBesidePane(QSize size);
     void readerStartupToggled(bool checked);
     // The day the date dialog and the deletion dialog start from: the DateKey of the
     // date selected in the date list, or "".

@@ -128,7 +128,10 @@ Form1::Form1(const Clock &clock, Look::MessageBoxes &messageBoxes, SettingsStore
     // fonts, which may still be being looked up (Look::FontLookUp), and the window
     // manager is asked for its frame, which it tells meanwhile.
     Look::askForFrame(*this);
-    windowHandle()->installEventFilter(this);
+    Look::onceOnScreen(*this, [this] {
+        noteTodayShown();
+        emit onScreen();
+    });
 
     const QFont headingFont = Look::japaneseFont(14.25, true);
     const QFont entryFont = Look::japaneseFont(15.75);
@@ -314,18 +317,6 @@ void Form1::ShowSc(const QString &key)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    // The first expose has the window drawn on screen once it has been handled:
-    // what is not needed for that waits until then.
-    if (watched == windowHandle()) {
-        if (event->type() == QEvent::Expose && !onScreen_ && windowHandle()->isExposed()) {
-            onScreen_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                noteTodayShown();
-                emit onScreen();
-            }, Qt::QueuedConnection);
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     // The tooltip of an entry, without a mouse: shown below it while it has the focus.
     // A key going up hides any tooltip, the Tab that brought the focus here too, so
     // it is shown again then.

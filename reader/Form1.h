@@ -81,7 +81,6 @@ private:
     // Between a successful load and the closing: the one stretch in which closing
     // may write the setting.
     bool showing_ = false;
-    bool onScreen_ = false;
 
     Look::LabelLine *heading_;
     QLabel *lblYear;

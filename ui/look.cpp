@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -23,11 +25,93 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace Look {
 
 namespace {
+
+// A picture drawn at several sizes that reads a size's file only when the size is
+// first asked for: Qt's own icon reads every file it is given at once, and a
+// window shows one size of each picture, so reading them all cost every start.
+class DrawnPictureEngine final : public QIconEngine
+{
+public:
+    explicit DrawnPictureEngine(std::map<int, QString> files) : files_(std::move(files)) {}
+
+    QIconEngine *clone() const override { return new DrawnPictureEngine(*this); }
+    bool isNull() override { return files_.empty(); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const auto &file : files_)
+            sizes.append(QSize(file.first, file.first));
+        return sizes;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return readFor(size).actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return readFor(size).pixmap(size, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        readFor(rect.size() * painter->device()->devicePixelRatio()).paint(painter, rect, Qt::AlignCenter, mode,
+                                                                             state);
+    }
+
+private:
+    // Qt's icon of the files read so far, given the one that Qt chooses for `size`
+    // among all of them: the smallest that covers it, else the largest. Among those
+    // read it chooses the same one.
+    const QIcon &readFor(const QSize &size)
+    {
+        auto file = std::find_if(files_.begin(), files_.end(), [&size](const auto &file) {
+            return qint64(file.first) * file.first >= qint64(size.width()) * size.height();
+        });
+        if (file == files_.end() && !files_.empty())
+            file = std::prev(files_.end());
+        if (file != files_.end() && read_.insert(file->first).second)
+            icon_.addFile(file->second, QSize(file->first, file->first));
+        return icon_;
+    }
+
+    std::map<int, QString> files_;
+    std::set<int> read_;
+    QIcon icon_;
+};
+
+// Calls its function once, after the first expose of its window has been handled,
+// which draws the window.
+class FirstExpose final : public QObject
+{
+public:
+    FirstExpose(QWindow *window, std::function<void()> then) : QObject(window), then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed()) {
+            window->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                then_();
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 // The look of the system's own style, with focus that can always be seen: the
 // control that has the focus shows its focus frame from the moment its window
@@ -168,13 +252,16 @@ void setUpApplication(QApplication &app)
 
 QIcon drawnPicture(const QString &folder)
 {
-    QIcon icon;
+    std::map<int, QString> files;
     const QDir pictures(folder);
-    for (const QString &picture : pictures.entryList(QDir::Files)) {
-        const int size = QFileInfo(picture).baseName().toInt();
-        icon.addFile(pictures.filePath(picture), QSize(size, size));
-    }
-    return icon;
+    for (const QString &picture : pictures.entryList(QDir::Files))
+        files.emplace(QFileInfo(picture).baseName().toInt(), pictures.filePath(picture));
+    return QIcon(new DrawnPictureEngine(std::move(files)));
+}
+
+void onceOnScreen(QWidget &window, std::function<void()> then)
+{
+    new FirstExpose(window.windowHandle(), std::move(then));
 }
 
 QFont japaneseFont(qreal pointSize, bool bold)

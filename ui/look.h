@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 
+#include <functional>
 #include <initializer_list>
 #include <thread>
 
@@ -30,6 +31,11 @@ QFont japaneseFont(qreal pointSize, bool bold = false);
 // the one drawn at 24 pixels, not the 16 enlarged. Each file is read only when
 // its size is asked for.
 QIcon drawnPicture(const QString &folder);
+
+// Calls `then` once, after `window` has been drawn on screen for the first time:
+// what is not needed to see it waits until then. Its native window must exist
+// (askForFrame() makes it).
+void onceOnScreen(QWidget &window, std::function<void()> then);
 
 // Qt looks through every installed face once, the first time a font cannot be
 // matched exactly: a face that is missing, or bold where the face has none, as

@@ -85,6 +85,16 @@ private slots:
         }
         QCOMPARE(read, text);
     }
+
+    // Each call reads its bytes alone: a first byte left at the end of one field
+    // does not make a character with the start of the next.
+    void readsEachFieldAlone()
+    {
+        const QString alone = Platform::fromCodePage932("\xA0");
+        QCOMPARE(Platform::fromCodePage932("ab\x82").size(), 3);
+        QCOMPARE(Platform::fromCodePage932("\xA0"), alone);
+        QCOMPARE(Platform::fromCodePage932("\x82\xA0"), u"あ"_s);
+    }
 };
 
 VELMORA_TEST_MAIN(TestCodePage)

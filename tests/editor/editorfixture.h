@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -172,15 +173,18 @@ public:
     }
 
     // Makes the Module1 and the main window (which loads the book as it is made),
-    // shows the window and waits until it is active.
+    // shows the window and waits until it is active and on screen.
     frmMain &start()
     {
         module_ = std::make_unique<Module1>(clock, *windowBoxes, settings, moduleDataFilePath);
         window_ = std::make_unique<frmMain>(*module_);
+        QSignalSpy onScreen(window_.get(), &frmMain::onScreen);
         window_->show();
         window_->activateWindow();
         if (!QTest::qWaitForWindowActive(window_.get()))
             QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+        else if (onScreen.isEmpty() && !onScreen.wait())
+            QTest::qFail("the main window did not tell it was on screen", __FILE__, __LINE__);
         return *window_;
     }
 

@@ -161,6 +161,7 @@ private slots:
     void dialogCommands();
     void paneFollowsResizes();
     void editingWindowsMakeWayForThePane();
+    void roomForAnEditingWindowFromTheStart();
     void keyboardAtStart();
     void doubleClickOpensTheDay();
     void doubleClickWithNothingSelected();
@@ -1104,6 +1105,26 @@ void tst_frmMain::editingWindowsMakeWayForThePane()
     open();
     QCOMPARE(editingWindows(window).size(), 4);
     verifyClear("a new window");
+}
+
+// The main window made as small as it goes before any editing window was open: the
+// first one still fits beside the pane, and the main window stays as it is.
+void tst_frmMain::roomForAnEditingWindowFromTheStart()
+{
+    EditorFixture editor;
+    editor.writeDataFile({May10});
+    frmMain &window = editor.start();
+    window.resize(100, 100);
+    QTRY_COMPARE(window.size(), window.minimumSize());
+    const QSize smallest = window.size();
+    editor.lstDate()->setCurrentRow(0);
+    editor.lstDate()->setFocus();
+    QTest::keyClick(editor.lstDate(), Qt::Key_Return);
+    QCOMPARE(editingWindows(window).size(), 1);
+    const QRect editing = editingWindows(window).first()->geometry();
+    QVERIFY(!editing.intersects(editor.dateListPane()->geometry()));
+    QVERIFY(editor.workspace()->viewport()->rect().contains(editing));
+    QCOMPARE(window.size(), smallest);
 }
 
 void tst_frmMain::keyboardAtStart()

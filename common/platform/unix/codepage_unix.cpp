@@ -29,7 +29,9 @@ std::optional<QByteArray> toCodePage932(QStringView text)
 
 QString fromCodePage932(QByteArrayView bytes)
 {
-    QStringDecoder decoder(CodePage, QStringConverter::Flag::Stateless);
+    // Opening ICU's converter costs more than decoding a field, and a book is read
+    // a field at a time. Stateless: nothing of one call is left for the next.
+    thread_local QStringDecoder decoder(CodePage, QStringConverter::Flag::Stateless);
     QString text = decoder(bytes);
     // ICU drops a first byte left without its second at the very end. (A second
     // byte that does not fit is never a first byte itself, so counting from the
