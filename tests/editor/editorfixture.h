@@ -173,18 +173,18 @@ public:
     }
 
     // Makes the Module1 and the main window (which loads the book as it is made),
-    // shows the window and waits until it is active and on screen.
+    // shows the window and waits until it is on screen and then active.
     frmMain &start()
     {
         module_ = std::make_unique<Module1>(clock, *windowBoxes, settings, moduleDataFilePath);
         window_ = std::make_unique<frmMain>(*module_);
         QSignalSpy onScreen(window_.get(), &frmMain::onScreen);
         window_->show();
+        if (!onScreen.wait())
+            QTest::qFail("the main window did not tell it was on screen", __FILE__, __LINE__);
         window_->activateWindow();
         if (!QTest::qWaitForWindowActive(window_.get()))
             QTest::qFail("the main window did not become active", __FILE__, __LINE__);
-        else if (onScreen.isEmpty() && !onScreen.wait())
-            QTest::qFail("the main window did not tell it was on screen", __FILE__, __LINE__);
         return *window_;
     }
 
