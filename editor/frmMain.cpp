@@ -101,15 +101,21 @@ QMdiArea *frmMain::workspace() const
     return workspace_;
 }
 
+void frmMain::addWithProgramIcon(QMdiSubWindow *window)
+{
+    workspace_->addSubWindow(window);
+    // Its title bar shows the icon it was given, or the style's when it was made
+    // without one (on Windows, where the application has none of its own): given
+    // again in the workspace, it shows the program's.
+    window->setWindowIcon(workspace_->windowIcon());
+}
+
 void frmMain::addEditingWindow(QMdiSubWindow *window)
 {
     QList<QMdiSubWindow *> open = workspace_->subWindowList(QMdiArea::CreationOrder);
     open.removeOne(module_.DateList);
     open.removeOne(calendar_);
-    workspace_->addSubWindow(window);
-    // Its title bar shows the icon it was given, or the style's when it was made
-    // without one: given again in the workspace, it shows the program's.
-    window->setWindowIcon(workspace_->windowIcon());
+    addWithProgramIcon(window);
 
     const QRect free(0, 0, module_.DateList->x(), workspace_->viewport()->height());
     QPoint place(0, 0);
@@ -232,7 +238,7 @@ void frmMain::load()
     // The month view in the room left of the pane; closed, it stays hidden until
     // shown again, also at the next start.
     calendar_ = new frmCalendar(module_);
-    workspace_->addSubWindow(calendar_);
+    addWithProgramIcon(calendar_);
     connect(calendar_, &frmCalendar::closedByUser, this, [this] { ShowCalendar(false); });
     // It lies under the editing windows like a calendar on the desk, also while the
     // keyboard is in it, so that it never hides one.

@@ -72,6 +72,8 @@ private:
     // Places the date list pane at the workspace's right edge, from top to bottom,
     // and moves the editing windows out of its way.
     void ArrangeDateList();
+    // Adds `window` to the workspace, its title bar with the program's icon.
+    void addWithProgramIcon(QMdiSubWindow *window);
     // Makes the workspace large enough for a child window of `size` beside the
     // pane, and for the pane; once the main window is shown, only as far as it
     // still fits the screen.

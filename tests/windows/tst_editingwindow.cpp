@@ -120,8 +120,8 @@ private slots:
         QWidget *content = editing->widget();
         INSIDE(editing->contentsRect(), content->geometry(), u"the window's contents"_s);
 
-        // Its title bar shows the program's icon, not the style's, as drawn for the
-        // title bar's size at this resolution.
+        // Its title bar and the month view's show the program's icon, not the style's,
+        // as drawn for the title bar's size at this resolution.
         const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
         const int iconSize = qRound(16 * scale);
         const auto programIcon = static_cast<HICON>(
@@ -129,11 +129,17 @@ private slots:
         QVERIFY(programIcon);
         const QImage drawn = QImage::fromHICON(programIcon).convertToFormat(QImage::Format_ARGB32);
         DestroyIcon(programIcon);
-        // The title bar with the frame above it.
-        const int top = 2 * editing->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, editing);
-        const QImage shown =
-            editing->grab(QRect(0, 0, editing->width(), top)).toImage().convertToFormat(QImage::Format_ARGB32);
-        QVERIFY2(showsPicture(shown, drawn), "the title bar shows another icon");
+        const auto showsProgramIcon = [&drawn](QMdiSubWindow *window) {
+            // The title bar with the frame above it.
+            const int top = 2 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+            const QImage shown =
+                window->grab(QRect(0, 0, window->width(), top)).toImage().convertToFormat(QImage::Format_ARGB32);
+            return showsPicture(shown, drawn);
+        };
+        QVERIFY2(showsProgramIcon(editing), "the editing window's title bar shows another icon");
+        auto *calendar = editor.window().findChild<QMdiSubWindow *>(u"frmCalendar"_s);
+        QVERIFY(calendar && calendar->isVisible());
+        QVERIFY2(showsProgramIcon(calendar), "the month view's title bar shows another icon");
 
         for (int n = 1; n <= 4; ++n) {
             auto *frame = editing->findChild<QGroupBox *>(u"Frame%1"_s.arg(n));
